@@ -177,8 +177,8 @@ QString Setting::valueText(double v) const {
     case Format::Integer:
         return QString::number(qint64(v));
     case Format::Decimal:
-        // As a push sends it: rounded as the field shows it, then to the wire's decimal.
-        return QString::number(asSent(range ? range->shown(v) : v), 'f', WireDecimals);
+        // As a push sends it, with the wire's decimal.
+        return QString::number(asSent(v), 'f', WireDecimals);
     case Format::OnOff:
         return v != 0 ? QStringLiteral("On") : QStringLiteral("Off");
     case Format::Coded:
@@ -238,12 +238,6 @@ bool undoable(DeviceCommand command) {
 
 DeviceCommand normalised(DeviceCommand command) {
     return command == DeviceCommand::FeatherModeAdvanced ? DeviceCommand::FeatherModeBasic : command;
-}
-
-double asSent(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", WireDecimals, value);
-    return std::strtod(text, nullptr) + 0.0;
 }
 
 QString Resolution::text() const {

@@ -104,8 +104,10 @@ bool undoable(DeviceCommand command);
 DeviceCommand normalised(DeviceCommand command);
 
 // The commands carry reals with one decimal: a value as it goes out (a negative zero becomes zero).
-constexpr int WireDecimals = 1;
-double asSent(double value);
+constexpr int WireDecimals = SettingRanges::WireDecimals;
+inline double asSent(double value) {
+    return SettingRanges::wireReal(value);
+}
 
 // The output formats a device reports (OutputInfo::OutputFormat), by code; the projector resolutions the
 // planning offers are the last three.

@@ -169,8 +169,7 @@ QString sentText(const Field &field, double v) {
     }
     if (field.type != ModelFields::Type::F32) return QString::number(qint64(v));
     if (!std::isfinite(v)) return ModelFields::floatText(float(v));
-    const double shown = row && row->range ? row->range->shown(v) : v;
-    return QString::number(SettingCatalogue::asSent(shown), 'f', SettingCatalogue::WireDecimals);
+    return QString::number(SettingCatalogue::asSent(v), 'f', SettingCatalogue::WireDecimals);
 }
 
 QList<BadValue> check(const QByteArray &image) {

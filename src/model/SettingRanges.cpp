@@ -4,12 +4,24 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace SettingRanges {
 
+double wireReal(double v) {
+    if (!std::isfinite(v)) return v;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", WireDecimals, v);
+    return std::strtod(text, nullptr) + 0.0;
+}
+
 double Range::shown(double v) const {
-    if (integer || !std::isfinite(v)) return v;
-    return QString::number(v, 'g', digits).toDouble();
+    return integer ? v : wireReal(v);
+}
+
+QString Range::text(double v) const {
+    return QString::number(shown(v));
 }
 
 bool Range::contains(double v) const {

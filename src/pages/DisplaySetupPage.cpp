@@ -363,7 +363,7 @@ void DisplaySetupPage::RefreshEdgeFeather(int s) {
         const EdgeNames n = edgeNames(s, edge);
         const bool left = edge == 'L';
         child<QLineEdit>(n.gamma)->setText(
-            QString::number(left ? out.LeftGamma : out.RightGamma, 'g', SettingRanges::GammaDigits));
+            SettingRanges::EdgeGamma.text(left ? out.LeftGamma : out.RightGamma));
         child<QLineEdit>(n.width)->setText(QString::number(left ? out.LeftGammaWidth : out.RightGammaWidth));
         child<QLineEdit>(n.offset)->setText(
             QString::number(left ? out.LeftGammaOffset : out.RightGammaOffset));
@@ -373,7 +373,7 @@ void DisplaySetupPage::RefreshEdgeFeather(int s) {
 
 void DisplaySetupPage::RefreshBasicFeather() {
     const OutputInfo &system = ctx->model.output(1, 1);
-    basicGamma->setText(QString::number(system.BasicGamma, 'g', SettingRanges::GammaDigits));
+    basicGamma->setText(SettingRanges::BasicGamma.text(system.BasicGamma));
     basicEnable->setChecked(system.BasicFeathering != 0);
 }
 

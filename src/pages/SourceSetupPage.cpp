@@ -19,25 +19,22 @@
 #include <QVBoxLayout>
 
 namespace {
-// The colour fields in Enter order; overall values are shown with five significant digits, the
-// per-colour offsets with four.
+// The colour fields in Enter order, each shown as it would be sent (one decimal, no trailing zero).
 struct ColourField {
     const char *name;
     const char *caption;
     float InputInfo::*value;
-    int digits;
+    const SettingRanges::Range &range;
 };
 const ColourField kColourFields[] = {
-    {"LeftOContrastEdit", "Overall Contrast", &InputInfo::OverallContrast, SettingRanges::OverallLevelDigits},
-    {"LeftOBrightnessEdit", "Overall Brightness", &InputInfo::OverallBrightness,
-     SettingRanges::OverallLevelDigits},
-    {"LeftRContrastEdit", "Red Contrast", &InputInfo::RedContrast, SettingRanges::ColourLevelDigits},
-    {"LeftRBrightnessEdit", "Red Brightness", &InputInfo::RedBrightness, SettingRanges::ColourLevelDigits},
-    {"LeftGContrastEdit", "Green Contrast", &InputInfo::GreenContrast, SettingRanges::ColourLevelDigits},
-    {"LeftGBrightnessEdit", "Green Brightness", &InputInfo::GreenBrightness,
-     SettingRanges::ColourLevelDigits},
-    {"LeftBContrastEdit", "Blue Contrast", &InputInfo::BlueContrast, SettingRanges::ColourLevelDigits},
-    {"LeftBBrightnessEdit", "Blue Brightness", &InputInfo::BlueBrightness, SettingRanges::ColourLevelDigits},
+    {"LeftOContrastEdit", "Overall Contrast", &InputInfo::OverallContrast, SettingRanges::OverallLevel},
+    {"LeftOBrightnessEdit", "Overall Brightness", &InputInfo::OverallBrightness, SettingRanges::OverallLevel},
+    {"LeftRContrastEdit", "Red Contrast", &InputInfo::RedContrast, SettingRanges::ColourLevel},
+    {"LeftRBrightnessEdit", "Red Brightness", &InputInfo::RedBrightness, SettingRanges::ColourLevel},
+    {"LeftGContrastEdit", "Green Contrast", &InputInfo::GreenContrast, SettingRanges::ColourLevel},
+    {"LeftGBrightnessEdit", "Green Brightness", &InputInfo::GreenBrightness, SettingRanges::ColourLevel},
+    {"LeftBContrastEdit", "Blue Contrast", &InputInfo::BlueContrast, SettingRanges::ColourLevel},
+    {"LeftBBrightnessEdit", "Blue Brightness", &InputInfo::BlueBrightness, SettingRanges::ColourLevel},
 };
 
 // The hidden automatic setups: one confirmation each, then the operation on every device.
@@ -286,7 +283,7 @@ void SourceSetupPage::RefreshSourceColor(int s) {
     colourFields->setEnabled(locked);
     for (const ColourField &f : kColourFields) {
         auto *edit = colourFields->findChild<QLineEdit *>(QString::fromLatin1(f.name));
-        edit->setText(locked ? QString::number(double(in.*f.value), 'g', f.digits) : kNA);
+        edit->setText(locked ? f.range.text(in.*f.value) : kNA);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "InputInfo.h"
 #include "OutputInfo.h"
+#include "SettingCatalogue.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -83,7 +84,8 @@ StatusLabels::StatusLabels(QWidget *parent) {
     const QList<Out> outputRows = {
         {"Output", "HVOutLabel",
          [](const OutputInfo &r) {
-             return code(r.OutputFormat, {"640x480", "800x600", "1024x768", "1280x1024"});
+             const SettingCatalogue::Resolution *format = SettingCatalogue::outputFormat(r.OutputFormat);
+             return format ? Text(format->text()) : std::nullopt;
          }},
         {nullptr, "OutFRateLabel",
          [](const OutputInfo &r) {

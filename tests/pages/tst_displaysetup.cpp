@@ -315,7 +315,8 @@ void DisplaySetupTest::refreshWritesTheModel() {
     QCOMPARE(d.list("TestPattern2ComboBox")->currentIndex(), 10);
     QVERIFY(d.box("TestGrid2CheckBox")->isChecked());
     QCOMPARE(d.list("TestPattern3ComboBox")->currentIndex(), -1);
-    QCOMPARE(d.edit("BasicGammaEdit")->text(), QString("1.75"));
+    // Shown as the command would send it: one decimal.
+    QCOMPARE(d.edit("BasicGammaEdit")->text(), QString("1.8"));
     QCOMPARE(d.edit("OWidthEdit")->text(), QString("300"));
     QCOMPARE(curve->itemIndex(), 1);
     // Check boxes written by the refresh raised their handling, which sent nothing.

@@ -56,7 +56,7 @@ private slots:
     void resetConfig();
     void autoColorBalance();
     void autoColorBalanceOnBothDevices();
-    void overallLevelDigitsAndSpinStep();
+    void overallLevelShownAsSentAndSpinStep();
 };
 
 void SourceSetupTest::channelSelectMapsToDeviceAndChannel() {
@@ -250,9 +250,9 @@ void SourceSetupTest::autoColorBalanceOnBothDevices() {
     QCOMPARE(d.state().CommandBusy, 0);
 }
 
-// Overall levels are shown with five significant digits, and a spin step keeps the one decimal the
-// field is stepped in. Clicked with the mouse in the shown window.
-void SourceSetupTest::overallLevelDigitsAndSpinStep() {
+// Overall levels are shown as a command sends them (one decimal), and a spin step keeps that decimal.
+// Clicked with the mouse in the shown window.
+void SourceSetupTest::overallLevelShownAsSentAndSpinStep() {
     SourceRig d({1});
     d.rig->host.expectYesNo(false, "Lumivane requires connection to Kestrix(s) to function.");
     d.rig->form->show();
@@ -261,7 +261,7 @@ void SourceSetupTest::overallLevelDigitsAndSpinStep() {
     d.rig->host.entries.clear();
     d.model().editInput(1, 1, [&](InputInfo &r) { r.OverallContrast = 100.45f; });
     d.source->selectScreen(1);
-    QCOMPARE(d.edit("LeftOContrastEdit")->text(), QString("100.45"));
+    QCOMPARE(d.edit("LeftOContrastEdit")->text(), QString("100.4"));
 
     d.edit("LeftOContrastEdit")->setText("102.5");
     SpinButton *spin = d.find<SpinButton>(findFieldRow("LeftOContrastEdit")->spinName());
