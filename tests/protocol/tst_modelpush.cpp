@@ -222,8 +222,8 @@ void tst_modelpush::colourOutOfRangeReportedAndLeftOut() {
         const Field *f = ModelFields::find(Record::Input, QString::fromLatin1(name));
         QVERIFY(f && ModelFields::setValue(file, *f, d, c, v));
     };
-    set("RedContrast", 1, 2, 25.04);     // shown as 25.04: beyond +25
-    set("GreenContrast", 1, 2, 25.0001); // shown as 25: inside
+    set("RedContrast", 1, 2, 25.06);   // sent as 25.1: beyond +25
+    set("GreenContrast", 1, 2, 25.04); // sent as 25.0: inside
     set("OverallContrast", 1, 3, 74.9);
     set("BlueBrightness", 1, 3, -7.5);
     const Field *total = ModelFields::find(Record::Output, QStringLiteral("TotalProjectors"));
@@ -242,7 +242,7 @@ void tst_modelpush::colourOutOfRangeReportedAndLeftOut() {
     const QStringList messages = rig.host.messages();
     QCOMPARE(messages.size(), 4);
     QVERIFY2(messages[0].contains("Kestrix 1 channel 2 OverallBrightness is nan"), qPrintable(messages[0]));
-    QVERIFY2(messages[1].contains("Kestrix 1 channel 2 RedContrast is 25.04"), qPrintable(messages[1]));
+    QVERIFY2(messages[1].contains("Kestrix 1 channel 2 RedContrast is 25.06"), qPrintable(messages[1]));
     QVERIFY2(messages[2].contains("Kestrix 1 channel 3 OverallContrast is 74.9"), qPrintable(messages[2]));
     QVERIFY2(messages[3].contains("Kestrix 1 channel 3 GreenBrightness is -inf"), qPrintable(messages[3]));
     for (const QString &m : messages)
@@ -260,8 +260,8 @@ void tst_modelpush::colourOutOfRangeReportedAndLeftOut() {
     QCOMPARE(wire.last(), QByteArray("BRDGSEAM 3 0\r"));
 }
 
-// The pages show colour values with four significant digits (five for the overall ones) and gammas with
-// three, and send what they show: 1.3496 is shown as 1.35 and goes out as 1.4, not as 1.3.
+// The pages show reals as the commands send them, with one decimal, and a push rounds each value once:
+// 1.3496 is shown as 1.3 and goes out as 1.3 (rounded twice, through 1.35, it would be 1.4).
 void tst_modelpush::valuesGoOutAsThePagesShowThem() {
     ProtocolRig::Setup setup;
     setup.ids = {1};
@@ -270,7 +270,7 @@ void tst_modelpush::valuesGoOutAsThePagesShowThem() {
     readAll(rig);
     rig.model.editOutput(1, 1, [&](OutputInfo &r) { r.TotalProjectors = 2; });
     rig.model.editInput(1, 2, [&](InputInfo &r) { r.BlueContrast = 1.3496f; });
-    rig.model.editInput(1, 2, [](InputInfo &r) { r.OverallContrast = 100.4496f; }); // five digits: 100.45
+    rig.model.editInput(1, 2, [](InputInfo &r) { r.OverallContrast = 100.4496f; });
     rig.model.editOutput(1, 2, [&](OutputInfo &r) { r.LeftGamma = 1.3496f; });
     rig.model.editOutput(1, 1, [&](OutputInfo &r) { r.BasicGamma = 2.3496f; });
 
@@ -279,10 +279,10 @@ void tst_modelpush::valuesGoOutAsThePagesShowThem() {
     QCOMPARE(push.run(values, &values, &values), SettingsPush::Result::Sent);
     QCOMPARE(rig.host.messages(), QStringList{});
     const QList<QByteArray> wire = rig.rawRequests();
-    QVERIFY(wire.contains("ICNTKX 2 B  1.4\r"));
-    QVERIFY(wire.contains("ICNTKX 2 C 100.5\r"));
-    QVERIFY(wire.contains("PEFT 2 L 0  1.4 0 0\r"));
-    QVERIFY(wire.contains("EFTB 1  2.4\r"));
+    QVERIFY(wire.contains("ICNTKX 2 B  1.3\r"));
+    QVERIFY(wire.contains("ICNTKX 2 C 100.4\r"));
+    QVERIFY(wire.contains("PEFT 2 L 0  1.3 0 0\r"));
+    QVERIFY(wire.contains("EFTB 1  2.3\r"));
 }
 
 QTEST_GUILESS_MAIN(tst_modelpush)
