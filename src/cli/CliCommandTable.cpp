@@ -192,7 +192,7 @@ const QList<CommandSpec> &commandTable() {
          Command::Push,
          QStringLiteral("Send a configuration file's settings to the devices in the order Send Current "
                         "Settings uses, device 2 included."),
-         QStringLiteral("FILE.kxc|- [--dry-run]"),
+         QStringLiteral("FILE.kxc|- [--dry-run | --changed-only] [--verify]"),
          Takes::File,
          true,
          {{name("dry-run"),
@@ -203,6 +203,25 @@ const QList<CommandSpec> &commandTable() {
            {},
            [](CliOptions &o, const QString &) {
                o.dryRun = true;
+               return QString();
+           }},
+          {name("verify"),
+           {},
+           QStringLiteral("After the push, read the devices back and compare them with what was sent, as "
+                          "diff does: a setting a device acknowledged but does not hold (a value its "
+                          "firmware clamps or ignores) is listed, and the status is 8."),
+           {},
+           [](CliOptions &o, const QString &) {
+               o.verify = true;
+               return QString();
+           }},
+          {name("changed-only"),
+           {},
+           QStringLiteral("Read the devices first and send only the settings of the file they do not hold "
+                          "(and those their records do not report), in the push's order."),
+           {},
+           [](CliOptions &o, const QString &) {
+               o.changedOnly = true;
                return QString();
            }}}},
         {QStringLiteral("diff"),

@@ -25,6 +25,7 @@ QString exitStatusText() {
         {ExitStatus::Communication, "the line failed or a device stopped answering"},
         {ExitStatus::Refused, "a question needed Yes: run again with --yes"},
         {ExitStatus::InvalidValue, "the file holds a value that cannot be sent"},
+        {ExitStatus::NotVerified, "push --verify: a device acknowledged a setting but holds another value"},
         {ExitStatus::Interrupted, "stopped by Ctrl-C (SIGINT) after the command in flight"},
         {ExitStatus::Terminated, "stopped by SIGTERM after the command in flight"},
     };
@@ -160,6 +161,11 @@ CliParse parseCliArguments(const QStringList &arguments) {
     const QStringList positional = parser.positionalArguments();
     const bool wantsFile = spec->takes == CommandSpec::Takes::File ||
                            (spec->takes == CommandSpec::Takes::FileOrDevices && !o.checkDevices);
+    // A dry run sends nothing: there is nothing to verify and no device to compare with.
+    if (o.dryRun && (o.verify || o.changedOnly))
+        return error(QStringLiteral("--dry-run sends nothing; it cannot be combined with %1")
+                         .arg(o.verify ? QStringLiteral("--verify") : QStringLiteral("--changed-only")),
+                     spec->name);
     if (o.checkDevices && !positional.isEmpty())
         return error(QStringLiteral("%1 takes a file or --devices, not both").arg(spec->name), spec->name);
     if (wantsFile) {

@@ -20,7 +20,9 @@ struct CliOptions {
     PortMap ports;
     bool simulate = false;
     bool assumeYes = false;
-    bool dryRun = false; // push: print the commands, send nothing
+    bool dryRun = false;      // push: print the commands, send nothing
+    bool verify = false;      // push: read the devices back and compare them with what was sent
+    bool changedOnly = false; // push: send only the settings the devices do not hold
     Route route = Route::Search;
     double pacingScale = 1.0; // hidden: tests run the protocol's pauses faster
 

@@ -167,6 +167,13 @@ struct RecordedPush {
 };
 RecordedPush recordPush(DeviceSession &s, const QByteArray &file);
 
+// After a push: reads the devices back and compares them with the file as the push sent it (as diff
+// does). Every differing setting is listed on stdout and named in one message; status 8 when any differs.
+int verifyPush(DeviceSession &s, const QByteArray &file, int devices);
+// Reads the devices, then sends only the settings of the file they do not hold (and those their records
+// do not report), each by the command the push uses for it and in the push's order. *sent is the number
+// of commands that went out.
+int sendChangedOnly(DeviceSession &s, const QByteArray &file, int devices, int *sent);
 // Prints every command the push would send, with its device; sends nothing.
 int runDryRun(DeviceSession &s, const QByteArray &file);
 

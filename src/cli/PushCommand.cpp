@@ -33,6 +33,20 @@ int runPush(DeviceSession &s, const QByteArray &file) {
                 .arg(s.state.DeviceCount));
         return ExitStatus::NoDevice;
     }
+    if (s.options.changedOnly) {
+        int sent = 0;
+        if (int status = sendChangedOnly(s, file, s.state.DeviceCount, &sent)) return status;
+        s.setPhase(DeviceSession::Phase::Done);
+        s.note(sent ? QStringLiteral("Sent the %1 command(s) for the settings of %2 the %3 Kestrix device(s) "
+                                     "did not hold.")
+                          .arg(sent)
+                          .arg(s.options.file)
+                          .arg(s.state.DeviceCount)
+                    : QStringLiteral("Nothing to send: the %1 Kestrix device(s) hold the settings of %2.")
+                          .arg(s.state.DeviceCount)
+                          .arg(s.options.file));
+        return s.options.verify ? verifyPush(s, file, s.state.DeviceCount) : int(ExitStatus::Ok);
+    }
     // Bringing the link up reads nothing, so the model still holds the file.
     ModelPushValues values(s.model, s.commands, s.host);
     SettingsPush push(s.commands, s.model, s.host, [&s] { return s.engine.LinkActive(); });
@@ -44,7 +58,7 @@ int runPush(DeviceSession &s, const QByteArray &file) {
     if (result == SettingsPush::Result::NotSent) return ExitStatus::Communication;
     s.setPhase(DeviceSession::Phase::Done);
     s.note(QStringLiteral("Sent %1 to %2 Kestrix device(s).").arg(s.options.file).arg(s.state.DeviceCount));
-    return ExitStatus::Ok;
+    return s.options.verify ? verifyPush(s, file, s.state.DeviceCount) : int(ExitStatus::Ok);
 }
 
 int RecordedPush::count(int device) const {

@@ -240,6 +240,7 @@ QByteArray SimFarEnd::relayQuery(SimRequest &r, const QByteArray &line) {
 }
 
 bool SimFarEnd::applyCommand(SimDevice &d, SimRequest &r) {
+    if (!opts.ignoredToken.isEmpty() && r.command.split(' ').value(0) == opts.ignoredToken) return true;
     QString why;
     if (SimCommandSet::apply(d, r.command, &why)) return true;
     r.error = why;

@@ -29,6 +29,9 @@ struct SimOptions {
     bool startInDebug = false;
     int directBaud = 38400;
     int controllerBaud = 57600;
+    // Commands with this token ("BLKGN") are acknowledged but change nothing, as firmware that ignores
+    // a setting does; empty: every command is applied.
+    QByteArray ignoredToken;
 
     // The far end that --simulate starts: a Controller with two Kestrix devices (IDs 6 and 7), paced
     // like a real line and answering only at the Controller's rate.

@@ -70,7 +70,11 @@ int main(int argc, char **argv) {
                                   QStringLiteral("PATH"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Print every request and answer."));
-    parser.addOptions({direct, controller, ids, pace, link, verbose});
+    const QCommandLineOption ignore(QStringLiteral("ignore"),
+                                    QStringLiteral("Acknowledge commands with this token (BLKGN) but change "
+                                                   "nothing, as firmware that ignores a setting does."),
+                                    QStringLiteral("TOKEN"));
+    parser.addOptions({direct, controller, ids, pace, link, verbose, ignore});
     parser.process(app);
 
     if (parser.isSet(direct) && parser.isSet(controller)) {
@@ -84,6 +88,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     options.paceInput = options.paceOutput = parser.isSet(pace);
+    options.ignoredToken = parser.value(ignore).toLatin1();
 
     // Block the stop signals before the simulator's thread starts, so that only sigwait() sees them.
     sigset_t stopSignals;
