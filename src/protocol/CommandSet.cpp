@@ -64,6 +64,7 @@ void CommandSet::endOfAction() {
 // The model is read before the builder writes it: that is what the setting held.
 CommandSet::Change::Change(CommandSet &commands, const DeviceSetting &setting) : commands(commands) {
     commands.m_lastDelivered = false;
+    if (commands.deliveryObserver) this->setting = std::make_unique<DeviceSetting>(setting);
     if (!commands.observer) return;
     change = std::make_unique<SettingChange>();
     change->before = DeviceSettings::current(commands.model, setting);
@@ -74,6 +75,7 @@ CommandSet::Change::~Change() = default;
 
 void CommandSet::Change::sent(bool delivered) {
     commands.m_lastDelivered = delivered;
+    if (delivered && setting && commands.deliveryObserver) commands.deliveryObserver(*setting);
     if (!change) return;
     change->delivered = delivered;
     commands.report(*change);

@@ -50,6 +50,10 @@ public:
     // outside any. Told after the commands went out, whether or not the device took them.
     using AdjustmentObserver = std::function<void(const Adjustment &)>;
     void setAdjustmentObserver(AdjustmentObserver observer);
+    // Learns of every setting a device took, with the values sent, as each goes out (undo pauses and
+    // actions aside): what a verification compares the devices with.
+    using DeliveryObserver = std::function<void(const DeviceSetting &)>;
+    void setDeliveryObserver(DeliveryObserver observer) { deliveryObserver = std::move(observer); }
     // While one lives, everything the builders send makes one adjustment, told when the outermost ends.
     class Action {
     public:
@@ -126,6 +130,7 @@ private:
     private:
         CommandSet &commands;
         std::unique_ptr<SettingChange> change;
+        std::unique_ptr<DeviceSetting> setting; // kept for the delivery observer only
     };
     void report(const SettingChange &change);
     void reportIrreversible(const QString &name);
@@ -150,6 +155,7 @@ private:
     StatusQueries &queries;
     Recorder recorder;
     AdjustmentObserver observer;
+    DeliveryObserver deliveryObserver;
     int m_actionDepth = 0;
     std::unique_ptr<Adjustment> m_pending; // what the open action sent so far
     bool m_lastDelivered = false;

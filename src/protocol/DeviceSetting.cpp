@@ -51,6 +51,29 @@ double decimal(const DeviceSetting &s, int index) {
 
 } // namespace
 
+namespace DeviceSettings {
+
+void store(QByteArray &image, const DeviceSetting &setting) {
+    const QList<const SettingCatalogue::Setting *> rows = rowsOf(setting);
+    for (qsizetype i = 0; i < rows.size() && i < setting.values.size(); ++i) {
+        const SettingCatalogue::Setting &row = *rows[i];
+        const ModelFields::Field *field = ModelFields::find(row.record, QLatin1String(row.field));
+        if (!field) continue;
+        double value = setting.values[i];
+        // The feather curve's builder takes the item of its list; the record holds the item's code.
+        if (row.command == Cmd::FeatherCurve) {
+            const qsizetype item = std::lround(value);
+            if (item < 0 || item >= row.names.size()) continue;
+            value = row.names[item].code;
+        }
+        const bool everyChannel = setting.channel == 5 || setting.channel == 0 || row.deviceWide();
+        for (int c = everyChannel ? 1 : setting.channel; c <= (everyChannel ? 4 : setting.channel); ++c)
+            ModelFields::setValue(image, *field, setting.device, c, value);
+    }
+}
+
+} // namespace DeviceSettings
+
 bool DeviceSetting::sameTarget(const DeviceSetting &other) const {
     return normalised(cmd) == normalised(other.cmd) && device == other.device && channel == other.channel &&
            part == other.part;

@@ -53,6 +53,10 @@ bool undoable(CommandSet::Cmd cmd);
 QList<DeviceSetting> current(const DeviceModel &model, const DeviceSetting &target);
 // The single-channel targets a setting covers (the four channels of a test pattern sent to all).
 QList<DeviceSetting> targets(const DeviceSetting &setting);
+// Writes the setting's values into a configuration image (DeviceModel::image()) as its builder writes
+// them into the model: a device-wide value into all four channels, a test pattern sent to every
+// channel into each.
+void store(QByteArray &image, const DeviceSetting &setting);
 // Sends the setting through its builder. True when the device took it.
 bool send(CommandSet &commands, const DeviceSetting &setting);
 

@@ -6,6 +6,7 @@
 #include "DeviceReader.h"
 #include "DifferencePush.h"
 #include "Host.h"
+#include "SettingCheck.h"
 
 #include <QWidget>
 
@@ -30,9 +31,14 @@ void DeviceCompare::CompareWithKestrixs1Click() {
         if (!outcome.failure.isEmpty()) host.showMessage(outcome.failure);
         return;
     }
+    act(model, devices, outcome);
+}
+
+void DeviceCompare::act(const DeviceModel &window, const DeviceModel &devices,
+                        const CompareFlow::Outcome &outcome) {
     switch (chooser(outcome)) {
     case CompareDialog::SendWindowValues:
-        sendWindowValues(outcome.rows);
+        sendWindowValues(window, outcome.rows);
         break;
     case CompareDialog::TakeDeviceValues:
         takeDeviceValues(devices, outcome.rows);
@@ -42,9 +48,30 @@ void DeviceCompare::CompareWithKestrixs1Click() {
     }
 }
 
+void DeviceCompare::verifyPush(const QByteArray &sent) {
+    if (!engine.LinkActive()) return;
+    DeviceModel pushed;
+    pushed.applyImage(sent);
+    DeviceModel devices;
+    CompareFlow::Outcome outcome = CompareFlow(engine, host, pushed).compare(devices);
+    if (!outcome.read) {
+        if (!outcome.failure.isEmpty()) host.showMessage(outcome.failure);
+        return;
+    }
+    // A value a device's record does not report cannot be checked; it is neither verified nor listed.
+    const qsizetype unreported = outcome.rows.removeIf([](const Difference &d) { return d.notReported; });
+    if (outcome.rows.isEmpty()) {
+        const qsizetype checked = SettingCheck::sentValues(sent, outcome.devices).size() - unreported;
+        host.setStatusText(
+            QStringLiteral("Verified: %1 settings on %2 device(s).").arg(checked).arg(outcome.devices));
+        return;
+    }
+    act(pushed, devices, outcome);
+}
+
 // One batch, as Send Current Settings: the pages stay disabled from the first command to the last.
-void DeviceCompare::sendWindowValues(const QList<Difference> &rows) {
-    DifferencePush push(commands, model, host, [this] { return engine.LinkActive(); });
+void DeviceCompare::sendWindowValues(const DeviceModel &window, const QList<Difference> &rows) {
+    DifferencePush push(commands, window, host, [this] { return engine.LinkActive(); });
     CommandEngine::Batch batch(engine);
     push.send(rows);
 }

@@ -35,11 +35,18 @@ public:
     DeviceCompare(const Parts &parts, QObject *parent = nullptr);
 
     void CompareWithKestrixs1Click();
+    // After Send Current Settings: the devices read back and compared with `sent`, the window's model
+    // with every value the push delivered written in (the push's own re-read of the outputs may have
+    // replaced some in the model itself). When every setting took, the status bar says how many were
+    // verified; otherwise the Compare dialog lists each setting a device acknowledged but does not hold,
+    // with its usual choices ("Send Window Values" sends what the push sent).
+    void verifyPush(const QByteArray &sent);
     void setChooser(Chooser chooser) { this->chooser = std::move(chooser); }
 
 private:
     CompareDialog::Choice runDialog(const CompareFlow::Outcome &outcome) const;
-    void sendWindowValues(const QList<Difference> &rows);
+    void act(const DeviceModel &window, const DeviceModel &devices, const CompareFlow::Outcome &outcome);
+    void sendWindowValues(const DeviceModel &window, const QList<Difference> &rows);
     void takeDeviceValues(const DeviceModel &devices, const QList<Difference> &rows);
 
     CommandEngine &engine;

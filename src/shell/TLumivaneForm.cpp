@@ -11,6 +11,7 @@
 #include "ControlNames.h"
 #include "DeviceCompare.h"
 #include "DeviceReader.h"
+#include "DeviceSetting.h"
 #include "DisplaySetupPage.h"
 #include "EditMenu.h"
 #include "EventPump.h"
@@ -282,15 +283,25 @@ void TLumivaneForm::refreshPagesAfterUndo(bool layout) {
 
 // Everything the pages show goes to the devices in one pass (the menu guard holds CommandBusy for it).
 // The pass is one batch: the pages stay disabled and the hourglass up from its first command to its last.
+// A pass that went out whole is then proved: the devices are read back and compared with what was sent.
 void TLumivaneForm::SendCurrentSettingstoKestrixs1Click() {
-    WindowPushValues values(*planning, *displaySetup, deviceModel);
-    WindowPushInputs inputs(*sourceSetup);
-    WindowPushSeams seams(*seamRemoval, deviceModel);
-    SettingsPush push(*commandSet, deviceModel, *guardedHost, [this] { return commandEngine->LinkActive(); });
-    // The pages' values going out again are no adjustment of the user's.
-    UndoRecorder::Pause notAdjustments(*recorder);
-    CommandEngine::Batch batch(*commandEngine);
-    push.run(values, &inputs, &seams);
+    SettingsPush::Result result = SettingsPush::Result::NotSent;
+    // What the devices took, as the model would hold it had nothing been read back meanwhile.
+    QByteArray sent = deviceModel.image();
+    commandSet->setDeliveryObserver([&sent](const DeviceSetting &s) { DeviceSettings::store(sent, s); });
+    {
+        WindowPushValues values(*planning, *displaySetup, deviceModel);
+        WindowPushInputs inputs(*sourceSetup);
+        WindowPushSeams seams(*seamRemoval, deviceModel);
+        SettingsPush push(*commandSet, deviceModel, *guardedHost,
+                          [this] { return commandEngine->LinkActive(); });
+        // The pages' values going out again are no adjustment of the user's.
+        UndoRecorder::Pause notAdjustments(*recorder);
+        CommandEngine::Batch batch(*commandEngine);
+        result = push.run(values, &inputs, &seams);
+    }
+    commandSet->setDeliveryObserver({});
+    if (result == SettingsPush::Result::Sent) deviceCompare->verifyPush(sent);
 }
 
 void TLumivaneForm::wireMenu() {

@@ -85,8 +85,8 @@ void TestCliPushCheck::verifiedPushNamesWhatTheDevicesIgnored_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("named");
     QTest::newRow("every command taken") << QByteArray() << 0 << QString();
-    QTest::newRow("black level ignored") << QByteArray("BLKGN") << 8
-                                         << QStringLiteral("Kestrix 2 channel 3 Black Level: sent 33, holds 0");
+    QTest::newRow("black level ignored")
+        << QByteArray("BLKGN") << 8 << QStringLiteral("Kestrix 2 channel 3 Black Level: sent 33, holds 0");
 }
 
 // A device that acknowledges a command but keeps its old value (firmware that clamps or ignores it)
@@ -105,7 +105,8 @@ void TestCliPushCheck::verifiedPushNamesWhatTheDevicesIgnored() {
     const Run push = runCli(device(QStringLiteral("push"), {file, QStringLiteral("--verify")}));
     QVERIFY2(push.status == status, qPrintable(push.err));
     if (status == 0) {
-        QVERIFY2(push.err.contains(QRegularExpression(QStringLiteral("Verified: \\d+ settings on 2 device\\(s\\)"))),
+        QVERIFY2(push.err.contains(
+                     QRegularExpression(QStringLiteral("Verified: \\d+ settings on 2 device\\(s\\)"))),
                  qPrintable(push.err));
         QCOMPARE(push.out, QString());
         return;
@@ -132,8 +133,8 @@ void TestCliPushCheck::changedOnlySendsWhatDiffers() {
     QVERIFY2(push.err.contains(QStringLiteral("Sent the 1 command(s)")), qPrintable(push.err));
 
     sim->clearRequests();
-    const Run again =
-        runCli(device(QStringLiteral("push"), {file, QStringLiteral("--changed-only"), QStringLiteral("--verify")}));
+    const Run again = runCli(
+        device(QStringLiteral("push"), {file, QStringLiteral("--changed-only"), QStringLiteral("--verify")}));
     QVERIFY2(again.status == 0, qPrintable(again.err));
     QCOMPARE(commandsReceived(*sim), QList<QByteArray>{});
     QVERIFY2(again.err.contains(QStringLiteral("Nothing to send")), qPrintable(again.err));

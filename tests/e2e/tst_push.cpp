@@ -6,6 +6,7 @@
 #include "CommandEngine.h"
 #include "ConfigFile.h"
 #include "ConfigFileMenu.h"
+#include "DeviceCompare.h"
 #include "DeviceModel.h"
 #include "FieldEditors.h"
 #include "LinkRig.h"
@@ -42,8 +43,15 @@ SimOptions controller() {
     return o;
 }
 
+// The push's lines without the probes. A window push that went out whole is followed by the read-back
+// that verifies it, which begins with the device count (Controller) or device 1's system record (direct);
+// it is left out here and checked on its own.
 QStringList withoutProbes(QStringList lines) {
     lines.removeIf([](const QString &l) { return l.endsWith(" CR"); });
+    const auto readBack = std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) {
+        return l.endsWith(QLatin1String(" NKX")) || l.endsWith(QLatin1String("SYINFOKX"));
+    });
+    lines.erase(readBack, lines.cend());
     return lines;
 }
 
@@ -335,6 +343,8 @@ private slots:
     void modelPushSendsWhatTheWindowSends_data();
     void modelPushSendsWhatTheWindowSends();
     void unacknowledgedCommandEndsThePassAndTheLink();
+    void pushEndsWithItsVerification_data();
+    void pushEndsWithItsVerification();
     void readThenPushChangesNothing_data();
     void readThenPushChangesNothing();
 };
@@ -363,15 +373,78 @@ void PushTest::pushesWhatThePagesShow() {
     QCOMPARE(withoutProbes(LinkRig::wire(*rig.com1)), twoDevices ? twoDevicePush(n) : oneDevicePush(n));
     QCOMPARE(rig.host.messages(), QStringList{});
     QCOMPARE(rig.form->state().CommandBusy, 0);
-    // The notice named each part as it went out and how far along the pass was, and is gone.
-    QCOMPARE(rig.host.progressTexts.size(), steps);
-    QCOMPARE(rig.host.progressTexts.first(),
+    // The notice named each part as it went out and how far along the pass was; the read-back that
+    // verifies the pass followed with its own notice, and both are gone.
+    QStringList notices = rig.host.progressTexts;
+    QCOMPARE(notices.takeLast(), QString("Lumivane querying Kestrix(s). Please wait...."));
+    QCOMPARE(notices.size(), steps);
+    QCOMPARE(notices.first(),
              QString("Sending current settings to Kestrix(s): number of projectors. Please wait...."));
-    QCOMPARE(rig.host.progressTexts.last(),
-             QString("Sending current settings to Kestrix(s): %1. Please wait....")
-                 .arg(twoDevices && n > 4 ? "Kestrix 2 seams" : "Kestrix 1 seams"));
-    QCOMPARE(rig.host.progressSuffix, QString("%1 of %1").arg(steps));
+    QCOMPARE(notices.last(), QString("Sending current settings to Kestrix(s): %1. Please wait....")
+                                 .arg(twoDevices && n > 4 ? "Kestrix 2 seams" : "Kestrix 1 seams"));
+    const QStringList counts = rig.host.progressSuffixes.filter(" of ");
+    QCOMPARE(counts.isEmpty() ? QString() : counts.last(), QString("%1 of %1").arg(steps));
     QVERIFY(!rig.host.progressVisible);
+}
+
+void PushTest::pushEndsWithItsVerification_data() {
+    QTest::addColumn<bool>("twoDevices");
+    QTest::addColumn<QByteArray>("ignored");
+    QTest::newRow("direct, every setting taken") << false << QByteArray();
+    QTest::newRow("two devices, every setting taken") << true << QByteArray();
+    QTest::newRow("direct, black level ignored") << false << QByteArray("BLKGN");
+    QTest::newRow("two devices, black level ignored") << true << QByteArray("BLKGN");
+}
+
+// A push that went out whole is read back: when every setting took, the status bar says how many were
+// verified; a device that acknowledged a black level but kept its own has the setting listed in the
+// Compare dialog, and nothing says "Verified".
+void PushTest::pushEndsWithItsVerification() {
+    QFETCH(bool, twoDevices);
+    QFETCH(QByteArray, ignored);
+    const SimOptions sim = twoDevices ? controller() : direct();
+    LinkRig rig(&sim, nullptr);
+    connectWithWall(rig, twoDevices, twoDevices ? 6 : 3);
+    SimOptions options = rig.com1->options();
+    options.ignoredToken = ignored;
+    rig.com1->setOptions(options);
+    QList<Difference> listed;
+    int dialogs = 0;
+    rig.form->compare().setChooser([&](const CompareFlow::Outcome &outcome) {
+        ++dialogs;
+        listed = outcome.rows;
+        return CompareDialog::Close;
+    });
+    edit(rig, "Black2Edit")->setText("33");
+
+    rig.trigger("SendCurrentSettingstoKestrixs1");
+    QVERIFY2(rig.clean(), qPrintable(rig.problems()));
+    QCOMPARE(rig.host.messages(), QStringList{});
+    const QStringList wire = LinkRig::wire(*rig.com1);
+    const QString sent = twoDevices ? "*5BLKGN 2 33" : "BLKGN 2 33";
+    const auto pushed =
+        std::find_if(wire.begin(), wire.end(), [&](const QString &l) { return l.endsWith(sent); });
+    QVERIFY2(pushed != wire.end(), qPrintable(wire.join('\n')));
+    // The read-back follows the push: every device's records once more.
+    const QString lastQuery = twoDevices ? "*6OINFOKX 4" : "OINFOKX 4";
+    QVERIFY2(wire.last().endsWith(lastQuery), qPrintable(wire.last()));
+    const bool verified = std::any_of(rig.host.statusTexts.cbegin(), rig.host.statusTexts.cend(),
+                                      [](const QString &t) { return t.startsWith("Verified: "); });
+    if (ignored.isEmpty()) {
+        QCOMPARE(dialogs, 0);
+        QVERIFY(verified);
+        QVERIFY2(rig.host.statusTexts.last().contains(
+                     QString(" settings on %1 device(s).").arg(twoDevices ? 2 : 1)),
+                 qPrintable(rig.host.statusTexts.last()));
+        return;
+    }
+    QVERIFY(!verified);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed[0].device, 1);
+    QCOMPARE(listed[0].channel, 2);
+    QCOMPARE(listed[0].label, QString("Black Level"));
+    QCOMPARE(listed[0].fileText, QString("33"));
 }
 
 void PushTest::locksDecideWhichInputsAndSeamsGoOut_data() {

@@ -68,6 +68,7 @@ void ScriptedHost::showProgress(const QString &text) {
 
 void ScriptedHost::setProgressSuffix(const QString &suffix) {
     progressSuffix = suffix;
+    progressSuffixes.append(suffix);
 }
 
 void ScriptedHost::hideProgress() {

@@ -66,6 +66,7 @@ public:
     QString progressText;
     QString progressSuffix;
     QStringList progressTexts;
+    QStringList progressSuffixes; // every suffix given, in order
     // exitProcess records the status instead of ending the test process; callbacks may act on it.
     QList<int> exitStatuses;
 
