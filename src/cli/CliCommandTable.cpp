@@ -303,13 +303,15 @@ const QList<CommandSpec> &commandTable() {
           gammaOption()}},
         {QStringLiteral("report"),
          Command::Report,
-         QStringLiteral("Write a commissioning report as a PDF: the date, a site note, the plan (screen "
-                        "size, resolution, projectors, overlap, input image size, each projector's slice "
-                        "and the planning drawings), every setting of every screen in use per channel with "
-                        "each device's RS-485 ID, version and record form, the consistency findings with "
-                        "the blend preview picture, and the link. From a configuration file, or with "
-                        "--devices from what the devices hold."),
-         QStringLiteral("FILE.kxc|- | --devices -o REPORT.pdf|- [--note TEXT] [--gamma G]"),
+         QStringLiteral("Write a commissioning report as a PDF for the client to sign: a first page with "
+                        "the site note, date and installer, the wall, each device's RS-485 ID, version and "
+                        "record form, the link and the verdict of the blend check; the plan with each "
+                        "projector's slice, the drawings and the blend preview picture; the settings of "
+                        "the screens in use page by page; a sign-off block; every record value in an "
+                        "appendix. From a configuration file, or with --devices from what the devices "
+                        "hold."),
+         QStringLiteral(
+             "FILE.kxc|- | --devices -o REPORT.pdf|- [--note TEXT] [--installer NAME] [--gamma G]"),
          Takes::FileOrDevices,
          true,
          {devicesOption(QStringLiteral("Search for the devices, read them and report what they hold "
@@ -330,6 +332,15 @@ const QList<CommandSpec> &commandTable() {
            {},
            [](CliOptions &o, const QString &value) {
                o.siteNote = value;
+               return QString();
+           }},
+          {name("installer"),
+           QStringLiteral("NAME"),
+           QStringLiteral("Who installed the wall, printed on the first page and in the sign-off block "
+                          "(a line to fill in by hand when not given)."),
+           {},
+           [](CliOptions &o, const QString &value) {
+               o.installer = value;
                return QString();
            }},
           gammaOption()}},

@@ -39,6 +39,7 @@ struct CliOptions {
     double projectorGamma = 2.2; // the light model's projector gamma
     QString picture;             // preview: the .png or .svg to write; report: the PDF ("-": stdout)
     QString siteNote;            // report: the free-text note about the site
+    QString installer;           // report: who installed the wall, printed on the first page and signed
 };
 
 struct CliParse {

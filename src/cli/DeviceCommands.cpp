@@ -113,6 +113,7 @@ int runReportDevices(DeviceSession &s) {
                    QStringLiteral("Mode: %1")
                        .arg(controller ? QStringLiteral("through the Controller (RS-485)")
                                        : QStringLiteral("direct (RS-232)"))};
+    source.linkState = report::LinkState::Established;
     source.blend.devicesConnected = s.state.DeviceCount;
     return writeReport(source, s.model, s.options, s.streams);
 }

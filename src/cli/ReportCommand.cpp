@@ -29,6 +29,7 @@ int writeReport(report::Source &source, DeviceModel &model, const CliOptions &op
                 const CliStreams &streams) {
     source.written = QDateTime::currentDateTime();
     source.siteNote = options.siteNote;
+    source.installer = options.installer;
     source.image = model.image();
     source.plan = report::planFromRecords(model);
     const int connected = source.blend.devicesConnected;

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommissioningReport.h"
 
-#include "BlendPicture.h"
 #include "ConfigFile.h"
 #include "DeviceModel.h"
 #include "ModelAccessors.h"
 #include "ModelFields.h"
 #include "OutputInfo.h"
-#include "PlanningDrawing.h"
 #include "PlanningMath.h"
-#include "SettingCheck.h"
+#include "ReportDrawings.h"
+#include "ReportHtml.h"
+#include "ReportPages.h"
+#include "ReportSettings.h"
 
 #include <QFileDevice>
 #include <QFont>
@@ -27,46 +28,25 @@
 namespace report {
 namespace {
 
-// Picture widths in the document's units (about a 96 dpi pixel), to fit an A4 page's text width.
-constexpr int kPictureWidth = 600;
-
 const char *const kFramesUrl = "lumivane:frames";
 const char *const kPlacementUrl = "lumivane:placement";
 const char *const kBlendUrl = "lumivane:blend";
 
-QString esc(const QString &text) {
-    return text.toHtmlEscaped();
-}
+using markup::esc;
 
 QString number(double v) {
     return planning::formatNumber(v);
 }
 
-QString row(const QStringList &cells, bool header = false) {
-    const char *tag = header ? "th" : "td";
-    QString html = QStringLiteral("<tr>");
-    for (const QString &c : cells)
-        html += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), esc(c));
-    return html + QStringLiteral("</tr>\n");
+QString dateText(const Source &source) {
+    return source.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString table(const QList<QStringList> &rows) {
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
-    for (int r = 0; r < rows.size(); ++r)
-        html += row(rows[r], r == 0);
-    return html + QStringLiteral("</table>\n");
-}
-
-PlanningDrawing::Wall drawingWall(const Plan &plan) {
-    PlanningDrawing::Wall wall;
-    wall.projectors = plan.projectors;
-    wall.overlapEdit = plan.overlap;
-    wall.projectorResH = plan.projectorWidth;
-    wall.overlapPixels = plan.overlapPixels;
-    wall.imageWidth = plan.imageWidth;
-    wall.screenWidth = plan.screenWidth;
-    wall.screenWidthText = planning::formatGeneral(plan.screenWidth, 5);
-    return wall;
+QString picture(const char *url, int height) {
+    return QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>\n")
+        .arg(QLatin1String(url))
+        .arg(drawings::kPageWidth)
+        .arg(height);
 }
 
 // Where the blend preview's wall differs from the plan's slices (an overlap typed below the planned
@@ -77,138 +57,178 @@ QString blendLayoutNote(const Plan &plan, const blend::BlendWall &wall) {
     if (in.projectors == plan.projectors && in.projectorWidth == plan.projectorWidth &&
         in.overlap == plan.overlap)
         return {};
-    return QStringLiteral("The blend preview below lays the wall out as %1 projector(s) of %2 pixels "
+    return QStringLiteral("The blend preview lays the wall out as %1 projector(s) of %2 pixels "
                           "overlapping by the planned %3 pixels, ending at %4.")
         .arg(in.projectors)
         .arg(number(in.projectorWidth), number(in.overlap), number(wall.imageWidth));
 }
 
-QString planSection(const Plan &plan, const blend::BlendWall &wall) {
-    QString html = QStringLiteral("<h2>The plan</h2>\n");
-    const planning::SliceLayout layout = slices(plan);
-    html += table({{QStringLiteral("Planned"), QStringLiteral("Value")},
-                   {QStringLiteral("Output screen size"),
-                    QStringLiteral("%1 x %2").arg(planning::formatGeneral(plan.screenWidth, 5),
-                                                  planning::formatGeneral(plan.screenHeight, 5))},
-                   {QStringLiteral("Projector resolution"),
-                    QStringLiteral("%1x%2").arg(plan.projectorResH).arg(plan.projectorResV)},
-                   {QStringLiteral("Number of projectors"), QString::number(plan.projectors)},
-                   {QStringLiteral("Kestrix devices required"),
-                    QString::number(planning::devicesNeeded(plan.projectors))},
-                   {QStringLiteral("Input material alignment"),
-                    plan.centred ? QStringLiteral("Centered") : QStringLiteral("Left")},
-                   {QStringLiteral("Projector overlap"), QStringLiteral("%1 pixels").arg(plan.overlap)},
-                   {QStringLiteral("Input image size"),
-                    QStringLiteral("%1 x %2").arg(number(plan.imageWidth), number(plan.imageHeight))}});
-    QList<QStringList> sliceRows{{QStringLiteral("Projector"), QStringLiteral("Image slice start"),
-                                  QStringLiteral("Image slice end")}};
-    for (int p = 1; p <= layout.count; ++p)
-        sliceRows.append(
-            {QString::number(p), number(layout.slices[p - 1].start), number(layout.slices[p - 1].end)});
-    html += QStringLiteral("<h3>Each projector's slice of the input image</h3>\n");
-    if (layout.count == 0) {
-        html += QStringLiteral("<p>No slices: the plan has no valid projector count.</p>\n");
+QString verdictSection(const blend::BlendWall &wall) {
+    QString out = markup::heading(2, QStringLiteral("Verdict"));
+    if (wall.empty()) {
+        out += QStringLiteral("<p style=\"font-size:16pt\"><b>NO WALL TO CHECK</b></p>\n");
+        return out + markup::paragraph(QStringLiteral("The settings describe no wall of 1 to 8 projectors."));
+    }
+    const int n = int(wall.findings.size());
+    if (n == 0) {
+        out += QStringLiteral("<p style=\"font-size:16pt\"><b>PASS</b></p>\n");
+        out += markup::paragraph(QStringLiteral("Findings: 0. The blending settings of the %1 projector(s) "
+                                                "agree.")
+                                     .arg(wall.input.projectors));
     } else {
-        html += QStringLiteral("<p>In pixels from the left edge of the input image, which is %1 pixels wide; "
-                               "the alignment of the source material does not move them.</p>\n")
-                    .arg(number(layout.imageWidth)) +
-                table(sliceRows);
-        const QString note = blendLayoutNote(plan, wall);
-        if (!note.isEmpty()) html += QStringLiteral("<p>%1</p>\n").arg(esc(note));
-    }
-    html += QStringLiteral("<h3>Planning drawings</h3>\n<p><img src=\"%1\" width=\"%3\"></p>\n"
-                           "<p><img src=\"%2\" width=\"%4\"></p>\n")
-                .arg(QLatin1String(kFramesUrl), QLatin1String(kPlacementUrl))
-                .arg(kPictureWidth)
-                .arg(kPictureWidth * PlanningDrawing::kPlacementWidth / PlanningDrawing::kFramesWidth);
-    return html;
-}
-
-// The value a record holds, or "not reported" for a halo or feathering width its record form does not
-// carry. A record that holds nothing at all (never read, loaded or set) shows its zeros as they are.
-QString valueText(const QByteArray &image, const ModelFields::Field &field, int device, int channel) {
-    if (field.record == ModelFields::Record::Output && !SettingCheck::holds(image, field, device, channel)) {
-        OutputInfo out{};
-        std::memcpy(&out, image.constData() + ConfigFile::outputRecordOffset(device, channel), sizeof out);
-        if (!holdsNoChannelValues(out)) return QStringLiteral("not reported");
-    }
-    return ModelFields::text(image, field, device, channel);
-}
-
-int channelOf(int screen) {
-    return (screen - 1) % planning::kProjectorsPerDevice + 1;
-}
-
-QString settingsTable(const QByteArray &image, int device, const QList<int> &screens,
-                      ModelFields::Record record) {
-    QStringList header{record == ModelFields::Record::Input ? QStringLiteral("Input setting")
-                                                            : QStringLiteral("Output setting")};
-    for (int screen : screens)
-        header << QStringLiteral("Ch %1 (screen %2)").arg(channelOf(screen)).arg(screen);
-    QList<QStringList> rows{header};
-    for (const ModelFields::Field &field : ModelFields::all()) {
-        if (field.record != record) continue;
-        QStringList cells{QLatin1String(field.name)};
-        for (int screen : screens)
-            cells << valueText(image, field, device, channelOf(screen));
-        rows.append(cells);
-    }
-    return table(rows);
-}
-
-QString deviceSection(const Source &source, int device) {
-    const QList<int> screens = screensInUse(source.plan, device);
-    QList<int> channels;
-    for (int screen : screens)
-        channels << channelOf(screen);
-    const DeviceInfo &info = source.info[device];
-    const QString id = !source.idsKnown ? QStringLiteral("not known (not read from a device)")
-                       : info.id > 0    ? QString::number(info.id)
-                                        : QStringLiteral("none (connected directly)");
-    const QString version = !info.version.isEmpty() ? info.version
-                            : source.versionsKnown  ? QStringLiteral("not reported")
-                                                    : QStringLiteral("not known (not read from a device)");
-    QString html = QStringLiteral("<h2>Kestrix %1</h2>\n").arg(device);
-    html += table(
-        {{QStringLiteral("Kestrix %1").arg(device), QStringLiteral("Value")},
-         {QStringLiteral("RS-485 ID"), id},
-         {QStringLiteral("Version"), version},
-         {QStringLiteral("Output record form"),
-          screens.isEmpty() ? QStringLiteral("not listed") : recordForm(source.image, device, channels)}});
-    if (screens.isEmpty())
-        return html +
-               QStringLiteral("<p>No screen of the planned wall of %1 projector(s) is on Kestrix %2: its "
-                              "settings are not listed.</p>\n")
-                   .arg(source.plan.projectors)
-                   .arg(device);
-    html +=
-        QStringLiteral("<p></p>") + settingsTable(source.image, device, screens, ModelFields::Record::Input);
-    html +=
-        QStringLiteral("<p></p>") + settingsTable(source.image, device, screens, ModelFields::Record::Output);
-    return html;
-}
-
-QString findingsSection(const blend::BlendWall &wall) {
-    QString html = QStringLiteral("<h2>Consistency findings</h2>\n");
-    if (wall.empty())
-        html += QStringLiteral("<p>The settings describe no wall to check.</p>\n");
-    else if (wall.findings.isEmpty())
-        html += QStringLiteral("<p>No findings: the blending settings of the %1 projector(s) agree.</p>\n")
-                    .arg(wall.input.projectors);
-    else {
-        html += QStringLiteral("<ul>\n");
+        out += QStringLiteral("<p style=\"font-size:16pt; color:#b00000\"><b>%1 FINDING(S)</b></p>\n").arg(n);
+        out += QStringLiteral("<ol>\n");
         for (const blend::Finding &f : wall.findings)
-            html += QStringLiteral("<li>%1</li>\n").arg(esc(f.text));
-        html += QStringLiteral("</ul>\n");
+            out += QStringLiteral("<li>%1</li>\n").arg(esc(f.text));
+        out += QStringLiteral("</ol>\n");
+        out += markup::paragraph(QStringLiteral("Findings: %1. Each is to be put right, or accepted by the "
+                                                "client, before the report is signed.")
+                                     .arg(n));
     }
-    html += QStringLiteral("<h3>Blend preview</h3>\n");
-    if (wall.empty()) return html + QStringLiteral("<p>No picture: there is no wall.</p>\n");
-    const QSize size = BlendPicture::kDefaultSize;
-    html += QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>\n")
-                .arg(QLatin1String(kBlendUrl))
-                .arg(kPictureWidth)
-                .arg(kPictureWidth * size.height() / size.width());
-    return html;
+    if (!wall.seams.isEmpty()) {
+        QList<QStringList> rows{{QStringLiteral("Seam"), QStringLiteral("Blend zone (image pixels)"),
+                                 QStringLiteral("Least light"), QStringLiteral("Most light")}};
+        for (const blend::Seam &seam : wall.seams)
+            rows << QStringList{QStringLiteral("Screens %1 and %2").arg(seam.left).arg(seam.left + 1),
+                                QStringLiteral("%1 - %2").arg(number(seam.start), number(seam.end)),
+                                QStringLiteral("%1%").arg(qRound(seam.minLight * 100)),
+                                QStringLiteral("%1%").arg(qRound(seam.maxLight * 100))};
+        out += markup::paragraph(QStringLiteral("The light a full-white picture sums to across each seam, in "
+                                                "percent of one projector (100% is an invisible seam):"));
+        out += markup::table(rows, {28, 32, 20, 20});
+    }
+    return out;
+}
+
+QString wallSection(const Plan &plan) {
+    return markup::heading(2, QStringLiteral("The wall")) +
+           markup::table(
+               {{QStringLiteral("Planned"), QStringLiteral("Value")},
+                {QStringLiteral("Output screen size"),
+                 QStringLiteral("%1 x %2").arg(planning::formatGeneral(plan.screenWidth, 5),
+                                               planning::formatGeneral(plan.screenHeight, 5))},
+                {QStringLiteral("Projector resolution"),
+                 QStringLiteral("%1x%2").arg(plan.projectorResH).arg(plan.projectorResV)},
+                {QStringLiteral("Number of projectors"), QString::number(plan.projectors)},
+                {QStringLiteral("Projector overlap"), QStringLiteral("%1 pixels").arg(plan.overlap)},
+                {QStringLiteral("Input image size"),
+                 QStringLiteral("%1 x %2").arg(number(plan.imageWidth), number(plan.imageHeight))},
+                {QStringLiteral("Input material alignment"),
+                 plan.centred ? QStringLiteral("Centered") : QStringLiteral("Left Justified")},
+                {QStringLiteral("Kestrix devices required"),
+                 QString::number(planning::devicesNeeded(plan.projectors))}},
+               {40, 60});
+}
+
+QString devicesSection(const Source &source) {
+    QList<QStringList> rows{{QStringLiteral("Kestrix")},
+                            {QStringLiteral("RS-485 ID")},
+                            {QStringLiteral("Version")},
+                            {QStringLiteral("Screens")},
+                            {QStringLiteral("Output record form")}};
+    for (int d = 1; d <= source.devices; ++d) {
+        const QList<int> screens = screensInUse(source.plan, d);
+        QList<int> channels;
+        for (int screen : screens)
+            channels << (screen - 1) % planning::kProjectorsPerDevice + 1;
+        const DeviceInfo &info = source.info[std::size_t(d)];
+        rows[0] << QStringLiteral("Kestrix %1").arg(d);
+        rows[1] << (!source.idsKnown ? QStringLiteral("not known (not read from a device)")
+                    : info.id > 0    ? QString::number(info.id)
+                                     : QStringLiteral("none (connected directly)"));
+        rows[2] << (!info.version.isEmpty() ? info.version
+                    : source.versionsKnown  ? QStringLiteral("not reported")
+                                            : QStringLiteral("not known (not read from a device)"));
+        rows[3] << (screens.isEmpty()
+                        ? QStringLiteral("none of the wall")
+                        : QStringLiteral("%1 to %2").arg(screens.constFirst()).arg(screens.constLast()));
+        rows[4] << (screens.isEmpty() ? QStringLiteral("not listed") : recordForm(source.image, d, channels));
+    }
+    return markup::heading(2, QStringLiteral("Kestrix devices")) + markup::table(rows);
+}
+
+QString linkSection(const Source &source) {
+    QString out = markup::heading(2, QStringLiteral("Link"));
+    switch (source.linkState) {
+    case LinkState::Established:
+        out += markup::paragraph(QStringLiteral("Link: established"));
+        break;
+    case LinkState::Down:
+        out += markup::paragraph(QStringLiteral("Link: down (not established when the report was written)"));
+        break;
+    case LinkState::None:
+        break;
+    }
+    out += QStringLiteral("<ul>\n");
+    for (const QString &line : source.link)
+        out += QStringLiteral("<li>%1</li>\n").arg(esc(line));
+    return out + QStringLiteral("</ul>\n");
+}
+
+QString summarySection(const Source &source, const blend::BlendWall &wall) {
+    QString out = QStringLiteral("<h1>Commissioning report</h1>\n");
+    const QString note =
+        source.siteNote.trimmed().isEmpty()
+            ? QStringLiteral("(none)")
+            : esc(source.siteNote.trimmed()).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    out += markup::markupTable({{QStringLiteral("Site"), note},
+                                {QStringLiteral("Date"), esc(dateText(source))},
+                                {QStringLiteral("Installer"), source.installer.trimmed().isEmpty()
+                                                                  ? QStringLiteral("(not given)")
+                                                                  : esc(source.installer.trimmed())},
+                                {QStringLiteral("Settings from"), esc(source.origin)},
+                                {QStringLiteral("Kestrix devices listed"), QString::number(source.devices)}},
+                               {25, 75}, false);
+    out += verdictSection(wall);
+    out += wallSection(source.plan);
+    out += devicesSection(source);
+    out += linkSection(source);
+    return out;
+}
+
+QString planSection(const Plan &plan, const blend::BlendWall &wall) {
+    QString out = markup::heading(1, QStringLiteral("The plan"), true);
+    const planning::SliceLayout layout = slices(plan);
+    out += markup::heading(2, QStringLiteral("Each projector's slice of the input image"));
+    if (layout.count == 0) {
+        out += markup::paragraph(QStringLiteral("No slices: the plan has no valid projector count."));
+    } else {
+        out +=
+            markup::paragraph(QStringLiteral("In pixels from the left edge of the input image, which is %1 "
+                                             "pixels wide; the alignment of the source material does not "
+                                             "move them.")
+                                  .arg(number(layout.imageWidth)));
+        QList<QStringList> rows{{QStringLiteral("Projector"), QStringLiteral("Image slice start"),
+                                 QStringLiteral("Image slice end")}};
+        for (int p = 1; p <= layout.count; ++p)
+            rows << QStringList{QString::number(p), number(layout.slices[std::size_t(p - 1)].start),
+                                number(layout.slices[std::size_t(p - 1)].end)};
+        out += markup::table(rows, {20, 40, 40});
+        const QString note = blendLayoutNote(plan, wall);
+        if (!note.isEmpty()) out += markup::paragraph(note);
+    }
+    out += markup::heading(2, QStringLiteral("Projector frames"));
+    out += picture(kFramesUrl, drawings::framesHeight(plan));
+    out += markup::heading(2, QStringLiteral("Projector placement"));
+    out += picture(kPlacementUrl, drawings::kPlacementHeight);
+    out += markup::heading(2, QStringLiteral("Blend preview"));
+    if (wall.empty()) return out + markup::paragraph(QStringLiteral("No picture: there is no wall."));
+    return out + picture(kBlendUrl, drawings::blendHeight());
+}
+
+QString signOffSection(const Source &source) {
+    const QString line = QStringLiteral("<br><br><br><br>_______________________");
+    const QString dateLine = QStringLiteral("<br><br><br><br>_____________");
+    const QString installer = esc(source.installer.trimmed());
+    QString out = markup::heading(1, QStringLiteral("Sign-off"), true);
+    out += markup::paragraph(QStringLiteral("The wall was installed and set up as this report describes, and "
+                                            "handed over with the verdict on page 1."));
+    out += markup::markupTable(
+        {{QString(), QStringLiteral("Name"), QStringLiteral("Signature"), QStringLiteral("Date")},
+         {QStringLiteral("Installed by"), installer + line, line, dateLine},
+         {QStringLiteral("Accepted by"), line, line, dateLine}},
+        {16, 32, 32, 20});
+    return out;
 }
 
 } // namespace
@@ -294,51 +314,48 @@ QString recordForm(const QByteArray &image, int device, const QList<int> &channe
 }
 
 QString html(const Source &source) {
-    QString html = QStringLiteral("<html><body>\n<h1>Lumivane commissioning report</h1>\n");
-    html += table({{QStringLiteral("Report"), QStringLiteral("Value")},
-                   {QStringLiteral("Date"), source.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
-                   {QStringLiteral("Settings from"), source.origin},
-                   {QStringLiteral("Kestrix devices listed"), QString::number(source.devices)}});
-    html += QStringLiteral("<h2>Site note</h2>\n<p>%1</p>\n")
-                .arg(source.siteNote.trimmed().isEmpty()
-                         ? QStringLiteral("(none)")
-                         : esc(source.siteNote).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     const blend::BlendWall wall = blend::analyse(source.blend);
-    html += planSection(source.plan, wall);
-    for (int d = 1; d <= source.devices; ++d)
-        html += deviceSection(source, d);
-    html += findingsSection(wall);
-    html += QStringLiteral("<h2>Link</h2>\n<ul>\n");
-    for (const QString &line : source.link)
-        html += QStringLiteral("<li>%1</li>\n").arg(esc(line));
-    return html + QStringLiteral("</ul>\n</body></html>\n");
+    QString out = QStringLiteral("<html><body>\n");
+    out += summarySection(source, wall);
+    out += planSection(source.plan, wall);
+    out += settingsSection(source);
+    out += appendixSection(source);
+    out += signOffSection(source);
+    return out + QStringLiteral("</body></html>\n");
+}
+
+QString headerTitle(const Source &source) {
+    const QString site = source.siteNote.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    return site.isEmpty() ? QStringLiteral("Commissioning report")
+                          : QStringLiteral("Commissioning report - %1").arg(site);
 }
 
 bool writePdf(const Source &source, QIODevice &out, QString *error) {
     QTextDocument document;
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(7.5);
+    font.setPointSizeF(9);
     // Without ligatures: a reader who searches or copies the text finds "Offset", not a glyph for "ff".
     font.setStyleStrategy(QFont::PreferNoShaping);
     document.setDefaultFont(font);
-    document.setDefaultStyleSheet(QStringLiteral("th { background-color: #dddddd; text-align: left; }"));
-    const PlanningDrawing::Wall wall = drawingWall(source.plan);
+    document.setDefaultStyleSheet(QStringLiteral("th { background-color: #dddddd; text-align: left; }"
+                                                 "td, th { font-size: 8pt; }"
+                                                 "h1 { font-size: 15pt; } h2 { font-size: 11.5pt; }"));
     document.addResource(QTextDocument::ImageResource, QUrl(QLatin1String(kFramesUrl)),
-                         PlanningDrawing::drawFrames(wall));
+                         drawings::frames(source.plan));
     document.addResource(QTextDocument::ImageResource, QUrl(QLatin1String(kPlacementUrl)),
-                         PlanningDrawing::drawPlacement(wall));
+                         drawings::placement(source.plan));
     const blend::BlendWall blendWall = blend::analyse(source.blend);
     if (!blendWall.empty())
         document.addResource(QTextDocument::ImageResource, QUrl(QLatin1String(kBlendUrl)),
-                             BlendPicture::render(blendWall));
-    document.setHtml(html(source));
-
+                             drawings::blend(blendWall));
     QPdfWriter writer(&out);
     writer.setTitle(QStringLiteral("Lumivane commissioning report"));
     writer.setCreator(QStringLiteral("Lumivane " LUMIVANE_VERSION));
+    writer.setResolution(300);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-    document.print(&writer);
+                                     QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter));
+    printPages(document, html(source), writer,
+               {headerTitle(source), dateText(source), QStringLiteral("Lumivane " LUMIVANE_VERSION)});
     // A write the device refused (a full disk) leaves its error on the file.
     const auto *file = qobject_cast<QFileDevice *>(&out);
     if (file && file->error() != QFileDevice::NoError) {

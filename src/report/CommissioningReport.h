@@ -15,10 +15,13 @@
 class DeviceModel;
 class QIODevice;
 
-// The commissioning report handed over at the end of a job: when and where, the plan of the wall with
-// its drawings, every setting of every device per channel, the consistency findings with the blend
-// preview picture, and the link. Written as a PDF with Qt's own painting, by the window from what it
-// holds and by the command-line tool from a file or from the devices.
+// The commissioning report an installer hands over at the end of a job and the client signs: a first
+// page that sums it up (site, date, installer, the wall, the devices, the link, the verdict of the
+// blend check), the plan with its drawings and the blend picture, the settings of the screens in use
+// page by page in the program's own words, the sign-off block, and every raw record value in an
+// appendix for support. Every page has a header (site, date) and a footer (program version, page x of
+// y). Written as a PDF with Qt's own painting, by the window from what it holds and by the
+// command-line tool from a file or from the devices.
 namespace report {
 
 // The wall as planned: what the Planning page shows, or for records alone what a read takes over.
@@ -57,10 +60,14 @@ struct DeviceInfo {
     QString version; // empty when not known
 };
 
+// Whether the settings came over a link, and whether it was up when the report was written.
+enum class LinkState { None, Established, Down };
+
 struct Source {
     QDateTime written;
     QString siteNote;
-    QString origin; // where the settings come from, in words ("the devices on /dev/ttyUSB0")
+    QString installer; // who installed the wall; the sign-off block leaves a line for it when empty
+    QString origin;    // where the settings come from, in words ("the devices on /dev/ttyUSB0")
     Plan plan;
     QByteArray image; // both devices' records, as DeviceModel::image()
     int devices = 1;  // how many devices the report lists (1 or 2)
@@ -68,6 +75,7 @@ struct Source {
     bool versionsKnown = false;
     std::array<DeviceInfo, 3> info; // [1], [2]
     QStringList link;               // one line each: port, baud, mode
+    LinkState linkState = LinkState::None;
     blend::BlendInput blend;
 };
 
@@ -79,8 +87,11 @@ int devicesIn(const QByteArray &image);
 // ("long: feathering widths and offsets, no halos").
 QString recordForm(const QByteArray &image, int device, const QList<int> &channels = {});
 
-// The report as a rich-text document's HTML; its pictures are the document's resources (addPictures).
+// The report as a rich-text document's HTML; its pictures are the document's resources.
 QString html(const Source &source);
+
+// The first line of the site note, for the page header; "Commissioning report" alone without a note.
+QString headerTitle(const Source &source);
 
 // Writes the report as a PDF to `out`; false with the reason.
 bool writePdf(const Source &source, QIODevice &out, QString *error);

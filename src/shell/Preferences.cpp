@@ -9,6 +9,7 @@ QString portKey(int portNumber) {
 }
 const QString kLastFolder = QStringLiteral("files/lastFolder");
 const QString kRecentFiles = QStringLiteral("files/recent");
+const QString kInstaller = QStringLiteral("report/installer");
 } // namespace
 
 Preferences::Preferences(const Store &makeStore) {
@@ -56,6 +57,14 @@ QString Preferences::lastFolder() const {
 
 void Preferences::setLastFolder(const QString &folder) {
     setValue(kLastFolder, folder);
+}
+
+QString Preferences::installer() const {
+    return value(kInstaller).toString();
+}
+
+void Preferences::setInstaller(const QString &name) {
+    setValue(kInstaller, name);
 }
 
 QStringList Preferences::recentFiles() const {

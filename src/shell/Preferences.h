@@ -11,7 +11,8 @@
 class QSettings;
 
 // What the window keeps between runs: the devices the user chose for COM1 and COM2, the folder of the
-// last configuration file opened or saved, and the configuration files used last. Without a store the
+// last configuration file opened or saved, the configuration files used last, and the installer named
+// in the last commissioning report. Without a store the
 // values last for the run only (a window made for a test never meets the user's own settings).
 class Preferences {
 public:
@@ -31,6 +32,10 @@ public:
 
     QString lastFolder() const;
     void setLastFolder(const QString &folder);
+
+    // Empty until a report names one.
+    QString installer() const;
+    void setInstaller(const QString &name);
 
     // Most recent first, at most kMaxRecentFiles, each path once.
     QStringList recentFiles() const;

@@ -7,34 +7,29 @@
 #include "DeviceModel.h"
 #include "Host.h"
 #include "PlanningPage.h"
+#include "Preferences.h"
+#include "ReportDetailsDialog.h"
 #include "TApdComPort.h"
 
 #include <QDateTime>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
-const char *const kNoteCaption = "Lumivane - Commissioning Report";
-const char *const kNoteLabel = "Site note (where, what, who; printed under the date):";
 const char *const kPdfFilter = "PDF documents (*.pdf)";
 } // namespace
 
 ReportExport::ReportExport(const Parts &parts, QObject *parent)
     : QObject(parent), host(parts.host), model(parts.model), engine(parts.engine), planning(parts.planning),
-      preview(parts.preview), window(parts.window), noteDialog([this] { return runNoteDialog(); }),
-      saveDialog([this] { return runSaveDialog(); }) {}
+      preview(parts.preview), window(parts.window), preferences(parts.preferences),
+      noteDialog([this] { return runNoteDialog(); }), saveDialog([this] { return runSaveDialog(); }) {}
 
-std::optional<QString> ReportExport::runNoteDialog() const {
-    QInputDialog dialog(&window);
-    dialog.setObjectName(QStringLiteral("SiteNoteDialog"));
-    dialog.setWindowTitle(QString::fromLatin1(kNoteCaption));
-    dialog.setLabelText(QString::fromLatin1(kNoteLabel));
-    dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+std::optional<ReportExport::Details> ReportExport::runNoteDialog() const {
+    ReportDetailsDialog dialog(preferences.installer(), &window);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.textValue();
+    return Details{dialog.siteNote(), dialog.installer()};
 }
 
 QString ReportExport::runSaveDialog() const {
@@ -53,13 +48,14 @@ void ReportExport::settingsReplaced(const QString &, DeviceReader::Origin origin
     replacedImage = model.image();
 }
 
-report::Source ReportExport::source(const QString &siteNote) const {
+report::Source ReportExport::source(const Details &details) const {
     const WindowState &state = model.state();
     const bool linked = engine.LinkActive();
     const bool controller = engine.controllerMode();
     report::Source s;
     s.written = QDateTime::currentDateTime();
-    s.siteNote = siteNote;
+    s.siteNote = details.siteNote;
+    s.installer = details.installer;
     s.image = model.image();
 
     report::Plan &plan = s.plan;
@@ -100,16 +96,15 @@ report::Source ReportExport::source(const QString &siteNote) const {
         s.info[d] = {linked && controller ? state.DeviceIds[d] : 0, model.system(d).version()};
 
     const TApdComPort &port = engine.port();
-    s.link = {
-        QStringLiteral("Port: %1 (COM %2), %3")
-            .arg(port.devicePath())
-            .arg(port.ComNumber())
-            .arg(port.isOpen() ? QStringLiteral("open") : QStringLiteral("closed")),
-        QStringLiteral("Baud: %1").arg(port.Baud()),
-        QStringLiteral("Mode: %1")
-            .arg(controller ? QStringLiteral("through the Controller (RS-485)")
-                            : QStringLiteral("direct (RS-232)")),
-        QStringLiteral("Link: %1").arg(linked ? QStringLiteral("established") : QStringLiteral("down"))};
+    s.link = {QStringLiteral("Port: %1 (COM %2), %3")
+                  .arg(port.devicePath())
+                  .arg(port.ComNumber())
+                  .arg(port.isOpen() ? QStringLiteral("open") : QStringLiteral("closed")),
+              QStringLiteral("Baud: %1").arg(port.Baud()),
+              QStringLiteral("Mode: %1")
+                  .arg(controller ? QStringLiteral("through the Controller (RS-485)")
+                                  : QStringLiteral("direct (RS-232)"))};
+    s.linkState = linked ? report::LinkState::Established : report::LinkState::Down;
 
     // The Blend Preview's own wall: its plan, its projector gamma.
     preview.refresh();
@@ -118,13 +113,14 @@ report::Source ReportExport::source(const QString &siteNote) const {
 }
 
 void ReportExport::ExportCommissioningReport1Click() {
-    const std::optional<QString> note = noteDialog();
-    if (!note) return;
+    const std::optional<Details> details = noteDialog();
+    if (!details) return;
+    preferences.setInstaller(details->installer.trimmed());
     const QString path = saveDialog();
     if (path.isEmpty()) return;
     host.setBusyCursor(true);
     QString error;
-    const bool written = report::writePdf(source(*note), path, &error);
+    const bool written = report::writePdf(source(*details), path, &error);
     host.setBusyCursor(false);
     if (!written)
         host.showMessage(QStringLiteral("Error! The commissioning report could not be written to %1: %2")

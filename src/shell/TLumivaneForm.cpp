@@ -159,8 +159,8 @@ void TLumivaneForm::buildLink() {
         [this] { refreshPagesAfterRead(); }, this);
     deviceCompare = new DeviceCompare(
         {*commandEngine, *guardedHost, deviceModel, *commandSet, *deviceReader, *this}, this);
-    reportExporter =
-        new ReportExport({*guardedHost, deviceModel, *commandEngine, *planning, *blendPreview, *this}, this);
+    reportExporter = new ReportExport(
+        {*guardedHost, deviceModel, *commandEngine, *planning, *blendPreview, *this, *prefs}, this);
     configFileMenu = new ConfigFileMenu({*guardedHost, deviceModel, *deviceReader, *this, *prefs}, this);
     portChoice = new PortChooserMenu({*mainMenu->menuHolding(QStringLiteral("SearchCOM1COM21")), *comPort,
                                       *prefs, *guardedHost, options.listPorts},
@@ -225,6 +225,7 @@ QStringList TLumivaneForm::trafficLogHeader() const {
     const bool controller = commandEngine->controllerMode();
     QStringList header{
         QStringLiteral("Lumivane traffic log, %1").arg(QDateTime::currentDateTime().toString(Qt::ISODate)),
+        QStringLiteral("Lumivane version: " LUMIVANE_VERSION),
         QStringLiteral("Port: %1 (COM%2), %3")
             .arg(port.devicePath())
             .arg(port.ComNumber())

@@ -86,6 +86,7 @@ public:
     DeviceReader &reader() const { return *deviceReader; }
     DeviceCompare &compare() const { return *deviceCompare; }
     ReportExport &reportExport() const { return *reportExporter; }
+    Preferences &preferences() const { return *prefs; }
     UndoRecorder &undoRecorder() const { return *recorder; }
     EditMenu &editMenu() const { return *edit; }
     ConfigFileMenu &configFiles() const { return *configFileMenu; }

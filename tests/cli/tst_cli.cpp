@@ -945,7 +945,8 @@ void TestCli::reportOfAFile() {
         if (!sanitizer.isEmpty()) qputenv("ASAN_OPTIONS", sanitizer);
     });
     Run run = runCli({QStringLiteral("report"), path("wall.kxc"), QStringLiteral("-o"), path("r.pdf"),
-                      QStringLiteral("--note"), QStringLiteral("Hall B, north wall; handed to J. Doe")});
+                      QStringLiteral("--note"), QStringLiteral("Hall B, north wall; handed to J. Doe"),
+                      QStringLiteral("--installer"), QStringLiteral("K. Fitter")});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QString problem;
     const QString text = pdfText(path("r.pdf"), &problem);
@@ -965,7 +966,9 @@ void TestCli::reportOfAFile() {
         QStringLiteral("\\n6\\s+4480\\s+5760\\b"),
         QStringLiteral("BlackLevel\\s+0\\s+0\\s+12\\s+0\\b[\\s\\S]*BlackLevel\\s+0\\s+40\\s*\\n"),
         QStringLiteral("RightGammaWidth\\s+384\\s+384\\s+384\\s+384\\b"),
-        QStringLiteral("RS-485 ID\\s+not known")};
+        QStringLiteral("RS-485 ID\\s+not known"),
+        QStringLiteral("Installer\\s+K\\. Fitter"),
+        QStringLiteral("Installed by\\s+K\\. Fitter")};
     for (const QString &row : rows)
         QVERIFY2(QRegularExpression(row).match(text).hasMatch(),
                  qPrintable(row + QStringLiteral(" not in:\n") + text));
@@ -1007,9 +1010,10 @@ void TestCli::reportOfTheDevices() {
     const QString text = pdfText(path("d.pdf"), &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const QStringList rows{
-        QStringLiteral("Kestrix 1\\s+Value\\s+RS-485 ID\\s+6\\s+Version\\s+2\\.17a"),
-        QStringLiteral("Kestrix 2\\s+Value\\s+RS-485 ID\\s+7\\s+Version\\s+3\\.02b"),
-        QStringLiteral("Output record form\\s+long: feathering widths and offsets, no halos"),
+        QStringLiteral("RS-485 ID\\s+6\\s+7\\s*\\n"),
+        QStringLiteral("Version\\s+2\\.17a\\s+3\\.02b\\s*\\n"),
+        QStringLiteral("Output record form\\s+long: feathering"),
+        QStringLiteral("Link: established"),
         QStringLiteral("BlackLevel\\s+0\\s+0\\s+0\\s+0\\b[\\s\\S]*BlackLevel\\s+0\\s+0\\s+37\\s*\\n"),
         QStringLiteral("LeftHaloWidth\\s+not reported"),
         QStringLiteral("Baud: 57600"),

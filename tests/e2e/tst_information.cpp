@@ -440,6 +440,7 @@ void InformationTest::trafficLogFile() {
     QVERIFY(header.contains("# Parity: none"));
     QVERIFY(header.contains("# Port: " + rig.com1->slavePath().toUtf8() + " (COM1), open"));
     QVERIFY(header.contains("# Kestrix 1 version: 2.17a"));
+    QVERIFY(header.contains("# Lumivane version: " LUMIVANE_VERSION));
     const QRegularExpression shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (TX|RX|--) .+$)");
     for (const QByteArray &line : lines)
         QVERIFY2(shape.match(QString::fromLatin1(line)).hasMatch(), line.constData());
@@ -771,6 +772,7 @@ void InformationTest::trafficAcrossSessions() {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     QVERIFY(captured().startsWith("# Lumivane traffic log, "));
+    QVERIFY(captured().contains("# Lumivane version: " LUMIVANE_VERSION "\n"));
     QVERIFY(captured().contains("# Mode: direct\n"));
 
     rig.com1->sendRaw("KX\x01>");

@@ -11,9 +11,14 @@
 #include "ReportExport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +28,10 @@ SimOptions controller() {
     o.ids = {5, 6};
     o.onlyAtModeBaud = true;
     return o;
+}
+
+std::optional<ReportExport::Details> details(const QString &note, const QString &installer = {}) {
+    return ReportExport::Details{note, installer};
 }
 
 void connectWithWall(LinkRig &rig, int n) {
@@ -47,6 +56,7 @@ private slots:
     void reportOfTheWindow();
     void cancelledWritesNothing();
     void openedFileIsNotEditedSince();
+    void installerIsRemembered();
 };
 
 void ReportExportTest::reportOfTheWindow() {
@@ -59,7 +69,7 @@ void ReportExportTest::reportOfTheWindow() {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("site.pdf");
-    rig.form->reportExport().setNoteDialog([] { return std::optional<QString>("Hall B, north wall"); });
+    rig.form->reportExport().setNoteDialog([] { return details("Hall B, north wall", "A. Fitter"); });
     rig.form->reportExport().setSaveDialog([&] { return path; });
     rig.trigger("ExportCommissioningReport1");
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
@@ -74,8 +84,8 @@ void ReportExportTest::reportOfTheWindow() {
     const QStringList rows{
         "Number of projectors\\s+6\\b",
         "Kestrix devices required\\s+2\\b",
-        "Kestrix 1\\s+Value\\s+RS-485 ID\\s+5\\s+Version\\s+2\\.17a",
-        "Kestrix 2\\s+Value\\s+RS-485 ID\\s+6\\s+Version\\s+2\\.17a",
+        "Installer\\s+A\\. Fitter",
+        "Kestrix\\s+Kestrix 1\\s+Kestrix 2\\s+RS-485 ID\\s+5\\s+6\\s+Version\\s+2\\.17a\\s+2\\.17a",
         "Output record form\\s+long: feathering widths and offsets, no halos",
         "BlackLevel\\s+0\\s+0\\s+0\\s+0\\b[\\s\\S]*BlackLevel\\s+44\\s+0\\s*\\n",
         "Settings from\\s+the Lumivane window, as read from the Kestrix\\(s\\) and edited since",
@@ -95,7 +105,7 @@ void ReportExportTest::cancelledWritesNothing() {
     QTemporaryDir dir;
     const QString path = dir.filePath("none.pdf");
     int asked = 0;
-    rig.form->reportExport().setNoteDialog([] { return std::optional<QString>(); });
+    rig.form->reportExport().setNoteDialog([] { return std::optional<ReportExport::Details>(); });
     rig.form->reportExport().setSaveDialog([&] {
         ++asked;
         return path;
@@ -104,7 +114,7 @@ void ReportExportTest::cancelledWritesNothing() {
     QCOMPARE(asked, 0);
     QVERIFY(!QFile::exists(path));
     // Offline, the report still comes: the plan and what the window holds, the link down.
-    rig.form->reportExport().setNoteDialog([] { return std::optional<QString>(""); });
+    rig.form->reportExport().setNoteDialog([] { return details(""); });
     rig.trigger("ExportCommissioningReport1");
     QString problem;
     const QString text = pdfText(path, &problem);
@@ -146,7 +156,7 @@ void ReportExportTest::openedFileIsNotEditedSince() {
              QString("File open successful. Lumivane updated with settings from file."));
 
     const QString path = dir.filePath("r.pdf");
-    rig.form->reportExport().setNoteDialog([] { return std::optional<QString>(""); });
+    rig.form->reportExport().setNoteDialog([] { return details(""); });
     rig.form->reportExport().setSaveDialog([&] { return path; });
     auto report = [&] {
         QFile::remove(path);
@@ -177,6 +187,38 @@ void ReportExportTest::openedFileIsNotEditedSince() {
     text = report();
     QVERIFY2(loaded.match(text).hasMatch(), qPrintable(text));
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
+}
+
+// The installer typed in the dialog is offered again by the next report's dialog, and printed.
+void ReportExportTest::installerIsRemembered() {
+    LinkRig rig(nullptr, nullptr);
+    rig.showOffline();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.pdf");
+    rig.form->reportExport().setSaveDialog([&] { return path; });
+    QStringList offered;
+    auto answer = [&offered](const QString &installer) {
+        QTimer::singleShot(0, [&offered, installer] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog && dialog->objectName() == "SiteNoteDialog");
+            auto *name = dialog->findChild<QLineEdit *>("InstallerEdit");
+            offered << name->text();
+            name->setText(installer);
+            dialog->findChild<QPlainTextEdit *>("SiteNoteEdit")->setPlainText("Hall C");
+            dialog->accept();
+        });
+    };
+    answer("B. Rigger");
+    rig.trigger("ExportCommissioningReport1");
+    answer("C. Hand");
+    rig.trigger("ExportCommissioningReport1");
+    QCOMPARE(offered, (QStringList{"", "B. Rigger"}));
+    QCOMPARE(rig.form->preferences().installer(), QString("C. Hand"));
+    QString problem;
+    const QString text = pdfText(path, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(QRegularExpression("Installer\\s+C\\. Hand").match(text).hasMatch(), qPrintable(text));
+    QVERIFY2(QRegularExpression("Site\\s+Hall C").match(text).hasMatch(), qPrintable(text));
 }
 
 QTEST_MAIN(ReportExportTest)
