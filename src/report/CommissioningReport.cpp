@@ -216,13 +216,12 @@ QString findingsSection(const blend::BlendWall &wall) {
 Plan planFromRecords(DeviceModel &model) {
     UpdateDefaultSourceSize(model);
     const OutputInfo &sys = model.output(1, 1);
-    const WindowState &state = model.state();
     Plan plan;
     plan.projectors = sys.TotalProjectors;
     plan.centred = sys.Justification == 1;
     plan.overlap = sys.OverlapWidth;
-    plan.projectorResH = state.DefaultSourceWidth;
-    plan.projectorResV = state.DefaultSourceHeight;
+    plan.projectorResH = model.plan().defaultSourceWidth();
+    plan.projectorResV = model.plan().defaultSourceHeight();
     plan.projectorWidth = SourceWidth(model);
     plan.screenHeight = 10;
     plan.imageHeight = plan.projectorResV;
