@@ -47,7 +47,8 @@ int main(int argc, char **argv) {
 
     host.expectYesNo(true);
     form.findChild<QAction *>(QStringLiteral("KestrixconnectedthruController1"))->trigger();
-    if (!host.unexpected.isEmpty() || form.state().ModelFromDevices != 1 || form.state().DeviceCount != 2) {
+    if (!host.unexpected.isEmpty() || !form.model().editing().modelFromDevices() ||
+        form.model().link().deviceCount() != 2) {
         std::fprintf(stderr, "connect: %s\n", qPrintable(host.unexpected.join('\n')));
         return 1;
     }

@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
     // Connecting and reading at once: probe, "debug 0", the device count and the records in one flow.
     host.expectYesNo(true);
     form.findChild<QAction *>(QStringLiteral("KestrixconnectedthruController1"))->trigger();
-    if (!host.unexpected.isEmpty() || form.state().ModelFromDevices != 1) {
+    if (!host.unexpected.isEmpty() || !form.model().editing().modelFromDevices()) {
         std::fprintf(stderr, "connect: %s\n", qPrintable(host.unexpected.join('\n')));
         return 1;
     }
@@ -83,7 +83,7 @@ int main(int argc, char **argv) {
         clock.start();
         form.findChild<QAction *>(QStringLiteral("ReadfromKestrixs1"))->trigger();
         const qint64 elapsed = clock.elapsed();
-        if (!host.unexpected.isEmpty() || form.state().ModelFromDevices != 1) {
+        if (!host.unexpected.isEmpty() || !form.model().editing().modelFromDevices()) {
             std::fprintf(stderr, "read failed: %s\n", qPrintable(host.messages().join('\n')));
             return 1;
         }

@@ -75,8 +75,8 @@ int child(int argc, char **argv) {
                 if (answer) answer->click();
                 return;
             }
-            if (firstPaint.paintedNs > 0 && window->state().ModelFromDevices == 1 &&
-                window->state().CommandBusy == 0 && window->state().DeviceCount == 2) {
+            if (firstPaint.paintedNs > 0 && window->model().editing().modelFromDevices() &&
+                window->model().editing().commandBusy() == 0 && window->model().link().deviceCount() == 2) {
                 std::printf("painted_ns=%lld rss_kb=%ld hwm_kb=%ld\n", (long long)firstPaint.paintedNs,
                             statusKb("VmRSS:"), statusKb("VmHWM:"));
                 std::fflush(stdout);

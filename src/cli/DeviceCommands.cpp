@@ -26,7 +26,7 @@ int runRead(DeviceSession &s) {
         // A failed write is said once, with its reason, as the tool ends.
         if (!writeBytes(s.streams.out, s.model.image())) return ExitStatus::FileError;
         s.note(QStringLiteral("Read %1 Kestrix device(s); wrote the file to standard output.")
-                   .arg(s.state.DeviceCount));
+                   .arg(s.model.link().deviceCount()));
         return ExitStatus::Ok;
     }
     const ConfigFile::Result saved = ConfigFile::SaveConfigurationFile(s.model, s.options.file);
@@ -34,8 +34,9 @@ int runRead(DeviceSession &s) {
         s.say(QStringLiteral("%1 (%2)").arg(ConfigFile::message(saved), s.options.file));
         return ExitStatus::FileError;
     }
-    s.note(
-        QStringLiteral("Read %1 Kestrix device(s); wrote %2.").arg(s.state.DeviceCount).arg(s.options.file));
+    s.note(QStringLiteral("Read %1 Kestrix device(s); wrote %2.")
+               .arg(s.model.link().deviceCount())
+               .arg(s.options.file));
     return ExitStatus::Ok;
 }
 
@@ -47,7 +48,7 @@ int runDiff(DeviceSession &s, const QByteArray &file) {
     if (int status = s.read()) return status;
     // Every record of the devices that answered was read; what follows is the comparison.
     s.setPhase(DeviceSession::Phase::Done);
-    const int devices = s.state.DeviceCount;
+    const int devices = s.model.link().deviceCount();
     // A file for two devices when only one answered: device 1 is compared all the same, and the run
     // ends as one that found fewer devices than the file needs.
     const bool secondMissing = projectorsIn(file) > 4 && devices < 2;
@@ -92,7 +93,7 @@ int runCheckDevices(DeviceSession &s) {
     if (int status = s.connect()) return status;
     if (int status = s.read()) return status;
     s.setPhase(DeviceSession::Phase::Done);
-    return reportFindings(s.model, s.state.DeviceCount, s.options, s.streams);
+    return reportFindings(s.model, s.model.link().deviceCount(), s.options, s.streams);
 }
 
 // The report of what the devices hold, with their IDs, versions and the link they were read over.
@@ -103,18 +104,18 @@ int runReportDevices(DeviceSession &s) {
     const bool controller = s.engine.controllerMode();
     report::Source source;
     source.origin = QStringLiteral("the Kestrix device(s) read over %1").arg(s.port.devicePath());
-    source.devices = s.state.DeviceCount == 2 ? 2 : 1;
+    source.devices = s.model.link().deviceCount() == 2 ? 2 : 1;
     source.idsKnown = true;
     source.versionsKnown = true;
     for (int d = 1; d <= source.devices; ++d)
-        source.info[d] = {controller ? s.state.DeviceIds[d] : 0, s.model.system(d).version()};
+        source.info[d] = {controller ? s.model.link().deviceId(d) : 0, s.model.system(d).version()};
     source.link = {QStringLiteral("Port: %1 (COM %2)").arg(s.port.devicePath()).arg(s.port.ComNumber()),
                    QStringLiteral("Baud: %1").arg(s.port.Baud()),
                    QStringLiteral("Mode: %1")
                        .arg(controller ? QStringLiteral("through the Controller (RS-485)")
                                        : QStringLiteral("direct (RS-232)"))};
     source.linkState = report::LinkState::Established;
-    source.blend.devicesConnected = s.state.DeviceCount;
+    source.blend.devicesConnected = s.model.link().deviceCount();
     return writeReport(source, s.model, s.options, s.streams);
 }
 

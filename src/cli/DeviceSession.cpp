@@ -52,8 +52,8 @@ int commandTargetId(const QByteArray &command) {
 DeviceSession::DeviceSession(const CliOptions &options, const CliStreams &streams)
     : options(options), streams(streams),
       host(streams.err, options.assumeYes, streams.errIsTerminal, options.quiet),
-      engine(port, host, state.CommandBusy, Pacing::real().pausesScaled(options.pacingScale)),
-      queries(engine, model), commands(engine, model, queries), connection(engine, host, state, connectView),
+      engine(port, host, model.editing().commandBusyFlag(), Pacing::real().pausesScaled(options.pacingScale)),
+      queries(engine, model), commands(engine, model, queries), connection(engine, host, model, connectView),
       reader(engine, host, model, queries, connection, readView) {
     // A line that fails while open ends the link as Disconnect does; the engine has said why.
     QObject::connect(&port, &TApdComPort::lineLost, [this] {
@@ -175,7 +175,8 @@ int DeviceSession::read() {
     if (!stops.received()) host.setAlwaysNo(QString());
     if (read) return ExitStatus::Ok;
     // A Controller with no device behind it is the same case as no device on the line at all.
-    if (engine.controllerMode() && port.isOpen() && state.DeviceCount < 1) return ExitStatus::NoDevice;
+    if (engine.controllerMode() && port.isOpen() && model.link().deviceCount() < 1)
+        return ExitStatus::NoDevice;
     return ExitStatus::Communication;
 }
 
@@ -200,7 +201,7 @@ QString DeviceSession::deviceOf(const QByteArray &command) const {
     const int id = commandTargetId(command);
     if (id < 0) return QStringLiteral("Kestrix 1");
     for (int device : {1, 2})
-        if (state.DeviceIds[device] == id) return CommandEngine::describe({device, id});
+        if (model.link().deviceId(device) == id) return CommandEngine::describe({device, id});
     return QStringLiteral("the Kestrix with RS-485 ID %1").arg(id);
 }
 
@@ -214,7 +215,7 @@ void DeviceSession::summarize(int status) {
         }
         QString text =
             QStringLiteral("The push stopped part-way: %1 command(s) went out").arg(commands.size());
-        const int planned = plannedCommands[1] + (state.DeviceCount > 1 ? plannedCommands[2] : 0);
+        const int planned = plannedCommands[1] + (model.link().deviceCount() > 1 ? plannedCommands[2] : 0);
         if (planned >= commands.size()) text += QStringLiteral(" of %1").arg(planned);
         text += QStringLiteral(", the last one (%1) to %2")
                     .arg(QString::fromLatin1(commands.constLast()), deviceOf(commands.constLast()));

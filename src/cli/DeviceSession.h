@@ -17,7 +17,6 @@
 #include "StatusQueries.h"
 #include "StopSignals.h"
 #include "TApdComPort.h"
-#include "WindowState.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,11 +46,11 @@ private:
 // The window's Planning page says how many projectors are planned; here the file being pushed does.
 class CliConnectView : public ConnectView {
 public:
-    explicit CliConnectView(WindowState &state) : state(state) {}
-    int plannedProjectorChoice() override { return qMax(0, int(state.ProjectorCount) - 1); }
+    explicit CliConnectView(const PlanModel &plan) : plan(plan) {}
+    int plannedProjectorChoice() override { return qMax(0, int(plan.projectorCount()) - 1); }
 
 private:
-    WindowState &state;
+    const PlanModel &plan;
 };
 
 // The setting commands in the bytes sent to the devices, in order, a resend counted once: Controller
@@ -131,12 +130,11 @@ public:
     const CliStreams &streams;
     CliHost host;
     DeviceModel model;
-    WindowState &state = model.state();
     TApdComPort port;
     CommandEngine engine;
     StatusQueries queries;
     CommandSet commands;
-    CliConnectView connectView{state};
+    CliConnectView connectView{model.plan()};
     CliReadView readView{host};
     ConnectFlow connection;
     ReadFlow reader;

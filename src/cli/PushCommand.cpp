@@ -18,34 +18,34 @@ int runPush(DeviceSession &s, const QByteArray &file) {
     // see the file's wall.
     s.model.applyImage(file);
     const int projectors = projectorsIn(file);
-    s.state.ProjectorCount = projectors;
+    s.model.plan().setProjectorCount(projectors);
     if (int status = s.connect()) return status;
-    s.state.DeviceCount = 1;
+    s.model.link().setDeviceCount(1);
     if (s.engine.controllerMode()) {
-        s.state.DeviceCount = s.connection.queryDeviceCount();
-        if (s.state.DeviceCount < 1) return s.failure(ExitStatus::NoDevice);
+        s.model.link().setDeviceCount(s.connection.queryDeviceCount());
+        if (s.model.link().deviceCount() < 1) return s.failure(ExitStatus::NoDevice);
     }
-    if (projectors > 4 && s.state.DeviceCount < 2 && s.engine.controllerMode()) {
+    if (projectors > 4 && s.model.link().deviceCount() < 2 && s.engine.controllerMode()) {
         s.say(
             QStringLiteral("The file describes %1 projectors, which need two Kestrix devices; the Controller "
                            "reports %2.")
                 .arg(projectors)
-                .arg(s.state.DeviceCount));
+                .arg(s.model.link().deviceCount()));
         return ExitStatus::NoDevice;
     }
     if (s.options.changedOnly) {
         int sent = 0;
-        if (int status = sendChangedOnly(s, file, s.state.DeviceCount, &sent)) return status;
+        if (int status = sendChangedOnly(s, file, s.model.link().deviceCount(), &sent)) return status;
         s.setPhase(DeviceSession::Phase::Done);
         s.note(sent ? QStringLiteral("Sent the %1 command(s) for the settings of %2 the %3 Kestrix device(s) "
                                      "did not hold.")
                           .arg(sent)
                           .arg(s.options.file)
-                          .arg(s.state.DeviceCount)
+                          .arg(s.model.link().deviceCount())
                     : QStringLiteral("Nothing to send: the %1 Kestrix device(s) hold the settings of %2.")
-                          .arg(s.state.DeviceCount)
+                          .arg(s.model.link().deviceCount())
                           .arg(s.options.file));
-        return s.options.verify ? verifyPush(s, file, s.state.DeviceCount) : int(ExitStatus::Ok);
+        return s.options.verify ? verifyPush(s, file, s.model.link().deviceCount()) : int(ExitStatus::Ok);
     }
     // Bringing the link up reads nothing, so the model still holds the file.
     ModelPushValues values(s.model, s.commands, s.host);
@@ -57,8 +57,10 @@ int runPush(DeviceSession &s, const QByteArray &file) {
     if (result == SettingsPush::Result::InvalidValue) return ExitStatus::InvalidValue;
     if (result == SettingsPush::Result::NotSent) return ExitStatus::Communication;
     s.setPhase(DeviceSession::Phase::Done);
-    s.note(QStringLiteral("Sent %1 to %2 Kestrix device(s).").arg(s.options.file).arg(s.state.DeviceCount));
-    return s.options.verify ? verifyPush(s, file, s.state.DeviceCount) : int(ExitStatus::Ok);
+    s.note(QStringLiteral("Sent %1 to %2 Kestrix device(s).")
+               .arg(s.options.file)
+               .arg(s.model.link().deviceCount()));
+    return s.options.verify ? verifyPush(s, file, s.model.link().deviceCount()) : int(ExitStatus::Ok);
 }
 
 int RecordedPush::count(int device) const {
@@ -92,8 +94,8 @@ RecordedPush recordPush(DeviceSession &s, const QByteArray &file) {
     } quiet(s.host);
 
     s.model.applyImage(file);
-    s.state.ProjectorCount = projectorsIn(file);
-    s.state.DeviceCount = 2;
+    s.model.plan().setProjectorCount(projectorsIn(file));
+    s.model.link().setDeviceCount(2);
     RecordedPush recorded;
     s.commands.setRecorder([&recorded](int device, const QByteArray &command) {
         recorded.commands.append({device, command});

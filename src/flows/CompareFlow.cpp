@@ -13,9 +13,9 @@ namespace {
 
 const char *const kNothingChanged = " Nothing was changed, in the window or on the devices.";
 
-QString deviceName(const WindowState &state, int device, bool controller) {
+QString deviceName(const LinkModel &link, int device, bool controller) {
     if (!controller) return QStringLiteral("The Kestrix");
-    return CommandEngine::describe({device, state.DeviceIds[device]});
+    return CommandEngine::describe({device, link.deviceId(device)});
 }
 
 // Which record a failed read of one device stopped at, from ReadDeviceRecords' result.
@@ -37,11 +37,11 @@ CompareFlow::CompareFlow(CommandEngine &engine, Host &host, const DeviceModel &w
 // Through the Controller the devices are counted again (one may have gone since the window read them);
 // a direct line has its one device.
 bool CompareFlow::deviceCount(DeviceModel &devices, Outcome &outcome) {
-    WindowState &state = devices.state();
+    LinkModel &link = devices.link();
     for (int d = 1; d <= 2; ++d)
-        state.DeviceIds[d] = window.state().DeviceIds[d];
+        link.setDeviceId(d, window.link().deviceId(d));
     if (!engine.controllerMode()) {
-        state.DeviceCount = 1;
+        link.setDeviceCount(1);
         outcome.devices = 1;
         return true;
     }
@@ -58,9 +58,9 @@ bool CompareFlow::deviceCount(DeviceModel &devices, Outcome &outcome) {
         outcome.failure += QLatin1String(kNothingChanged);
         return false;
     }
-    if (count.numbers >= 2) state.DeviceIds[1] = count.id1;
-    if (count.numbers >= 3) state.DeviceIds[2] = count.id2;
-    state.DeviceCount = count.count;
+    if (count.numbers >= 2) link.setDeviceId(1, count.id1);
+    if (count.numbers >= 3) link.setDeviceId(2, count.id2);
+    link.setDeviceCount(count.count);
     // As the read does: device 2 is addressed when the Controller counts exactly two.
     outcome.devices = count.count == 2 ? 2 : 1;
     return true;
@@ -78,7 +78,7 @@ bool CompareFlow::readDevice(DeviceModel &devices, int device, Outcome &outcome)
         QStringLiteral("Lumivane could not compare the settings: %1 did not answer the "
                        "question for %2. Check the serial connection and that the device "
                        "is switched on, then try again.")
-            .arg(deviceName(devices.state(), device, engine.controllerMode()), recordName(result, device)) +
+            .arg(deviceName(devices.link(), device, engine.controllerMode()), recordName(result, device)) +
         QLatin1String(kNothingChanged);
     return false;
 }

@@ -2,9 +2,9 @@
 #include "ConnectFlow.h"
 
 #include "CommandEngine.h"
+#include "DeviceModel.h"
 #include "Host.h"
 #include "TApdComPort.h"
-#include "WindowState.h"
 
 #include <QString>
 
@@ -26,10 +26,11 @@ QString twoDevicesError() {
 
 } // namespace
 
-ConnectFlow::ConnectFlow(CommandEngine &engine, Host &host, WindowState &state, ConnectView &view)
-    : engine(engine), host(host), state(state), view(view), discovery(engine) {}
+ConnectFlow::ConnectFlow(CommandEngine &engine, Host &host, DeviceModel &model, ConnectView &view)
+    : engine(engine), host(host), model(model), view(view), discovery(engine) {}
 
 void ConnectFlow::setControllerMode(bool on) {
+    model.link().setControllerMode(on);
     view.controllerModeShown(on);
     engine.setControllerMode(on);
     engine.port().SetHWFlowOptions(
@@ -49,7 +50,10 @@ bool ConnectFlow::setPortBaud(int baud) {
 }
 
 int ConnectFlow::searchPorts() {
-    return discovery.SearchPorts([this](int number) { view.portFound(number); });
+    return discovery.SearchPorts([this](int number) {
+        model.link().setPort(number, engine.port().devicePath());
+        view.portFound(number);
+    });
 }
 
 int ConnectFlow::queryDeviceCount() {
@@ -73,16 +77,17 @@ int ConnectFlow::queryDeviceCount() {
 // Every device counted is addressed with the ID the answer gave, or, when the answer was short of IDs,
 // with the one already in use for that device.
 void ConnectFlow::showDeviceIds() {
-    if (count.numbers >= 2) state.DeviceIds[1] = count.id1;
-    if (count.numbers >= 3) state.DeviceIds[2] = count.id2;
-    view.deviceIdsShown(count.count, state.DeviceIds[1], state.DeviceIds[2]);
+    LinkModel &link = model.link();
+    if (count.numbers >= 2) link.setDeviceId(1, count.id1);
+    if (count.numbers >= 3) link.setDeviceId(2, count.id2);
+    view.deviceIdsShown(count.count, link.deviceId(1), link.deviceId(2));
 }
 
 bool ConnectFlow::checkDeviceCount() {
     const bool controller = engine.controllerMode();
     // The projectors the devices are set up for: more than four need the second device, which only the
     // Controller reaches.
-    if (state.ProjectorCount > 4.0 && !controller) {
+    if (model.plan().projectorCount() > 4.0 && !controller) {
         const bool onlyFirst = host.askYesNo(
             QString::fromLatin1(kConnectCaption),
             QStringLiteral(
@@ -125,7 +130,7 @@ bool ConnectFlow::connect(Route route) {
 bool ConnectFlow::searchAll() {
     setControllerMode(false);
     if (searchPorts() != -1) {
-        if (state.ProjectorCount > 4.0) {
+        if (model.plan().projectorCount() > 4.0) {
             host.showMessage(QStringLiteral(
                 "Error! Current output settings require 2 Kestrixs. Please connect PC's COM Port to QLN "
                 "Controller's Serial Port and have the Kestrixs connected to the QLN Controller's Remote "
@@ -197,5 +202,5 @@ void ConnectFlow::disconnect() {
     view.deviceMenusEnabled(false);
     view.disconnected();
     // The settings shown no longer count as read from the devices.
-    state.ModelFromDevices = 0;
+    model.editing().setModelFromDevices(false);
 }

@@ -7,7 +7,7 @@
 
 class CommandEngine;
 class Host;
-struct WindowState;
+class DeviceModel;
 
 // What the user sees of the connection besides messages and questions (those go through Host). Every
 // method has an empty default, so a front end without a window implements only what it shows.
@@ -44,7 +44,7 @@ public:
         Direct,     // a device on the line directly only
     };
 
-    ConnectFlow(CommandEngine &engine, Host &host, WindowState &state, ConnectView &view);
+    ConnectFlow(CommandEngine &engine, Host &host, DeviceModel &model, ConnectView &view);
 
     // Searches COM1 and COM2 in the mode(s) the route names and opens the link, with every message and
     // question that belongs to it. True when the link is up and the device menus are enabled. It reads
@@ -77,7 +77,7 @@ private:
 
     CommandEngine &engine;
     Host &host;
-    WindowState &state;
+    DeviceModel &model;
     ConnectView &view;
     Discovery discovery;
     ControllerCount count;

@@ -8,7 +8,6 @@
 #include "SettingCatalogue.h"
 #include "StatusQueries.h"
 #include "TApdComPort.h"
-#include "WindowState.h"
 
 namespace {
 const char *const kReadErrorCaption = "QLN - Lumivane :Error reading from Kestrix(s)";
@@ -16,8 +15,7 @@ const char *const kReadErrorCaption = "QLN - Lumivane :Error reading from Kestri
 
 ReadFlow::ReadFlow(CommandEngine &engine, Host &host, DeviceModel &model, StatusQueries &queries,
                    ConnectFlow &connection, ReadView &view)
-    : engine(engine), host(host), model(model), state(model.state()), queries(queries),
-      connection(connection), view(view) {}
+    : engine(engine), host(host), model(model), queries(queries), connection(connection), view(view) {}
 
 bool ReadFlow::continueAfterFailure(const char *what, int channel) {
     // The question names the channel as the screen number, for either device.
@@ -75,11 +73,11 @@ void ReadFlow::endWithoutRecords() {
 
 bool ReadFlow::countDevices() {
     if (!engine.controllerMode()) {
-        state.DeviceCount = 1;
+        model.link().setDeviceCount(1);
         return true;
     }
-    state.DeviceCount = connection.queryDeviceCount();
-    if (state.DeviceCount >= 1) return true;
+    model.link().setDeviceCount(connection.queryDeviceCount());
+    if (model.link().deviceCount() >= 1) return true;
     host.showMessage(QStringLiteral("Kestrix not detected by Controller.\n(1)Check cables.\n(2)Make sure the "
                                     "Kestrix has booted up completely and reboot the Controller."));
     return false;
@@ -111,11 +109,11 @@ bool ReadFlow::readAll() {
         endWithoutRecords();
         return false;
     }
-    view.deviceCountShown(state.DeviceCount);
+    view.deviceCountShown(model.link().deviceCount());
 
     // Device 2 is read when the Controller counts exactly two; with more, only device 1 is addressed.
     int result = 0;
-    if (const int failed = readDevices(state.DeviceCount == 2 ? 2 : 1, result)) {
+    if (const int failed = readDevices(model.link().deviceCount() == 2 ? 2 : 1, result)) {
         endAfterFailure(failed == 1 ? QStringLiteral("Kestrix") : QStringLiteral("Kestrix 2"), result);
         return false;
     }
@@ -128,7 +126,7 @@ bool ReadFlow::readAll() {
 bool ReadFlow::readForCalculation() {
     if (!countDevices()) return false;
     int result = 0;
-    if (const int failed = readDevices(qMin(state.DeviceCount, 2), result)) {
+    if (const int failed = readDevices(qMin(model.link().deviceCount(), 2), result)) {
         endAfterFailure(QStringLiteral("Kestrix %1").arg(failed), result);
         return false;
     }

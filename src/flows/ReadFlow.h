@@ -8,7 +8,6 @@ class ConnectFlow;
 class Host;
 class StatusQueries;
 class DeviceModel;
-struct WindowState;
 
 // What the user sees of a read besides messages, questions, the status text and the progress notice
 // (those go through Host). Every method has an empty default.
@@ -66,7 +65,6 @@ private:
     CommandEngine &engine;
     Host &host;
     DeviceModel &model;
-    WindowState &state;
     StatusQueries &queries;
     ConnectFlow &connection;
     ReadView &view;

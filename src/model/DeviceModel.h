@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "EditState.h"
 #include "InputInfo.h"
+#include "LinkModel.h"
 #include "OutputInfo.h"
+#include "PlanModel.h"
 #include "SystemInfo.h"
-#include "WindowState.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -21,9 +23,10 @@ constexpr int kChannelSlots = 5;
 // channel. The device-wide values do not count, since the model writes them to every channel record.
 bool holdsNoChannelValues(const OutputInfo &record);
 
-// The program's picture of the devices: the input, output and system records of both devices, and the
-// window's planning and editing state. The window and each command-line session make one and hand it to
-// the pages, the flows and the protocol; nothing else holds records.
+// The program's picture of the devices: the input, output and system records of both devices, the wall
+// as planned (PlanModel), the link (LinkModel) and how editing stands (EditState). The window and each
+// command-line session make one and hand it to the pages, the flows and the protocol; nothing else holds
+// records.
 //
 // Every change of a record goes through the edit functions, which tell listeners each field whose value
 // changed (a write of the value already held says nothing). Only the user-interface thread touches it.
@@ -55,9 +58,13 @@ public:
     // earlier releases), channel 1's value, the one a push sends, is taken for all four.
     bool applyImage(const QByteArray &bytes);
 
-    // The window's planning and editing state (not part of the file).
-    WindowState &state() { return window; }
-    const WindowState &state() const { return window; }
+    // The plan, the link and the editing state (none of them part of the file).
+    PlanModel &plan() { return m_plan; }
+    const PlanModel &plan() const { return m_plan; }
+    LinkModel &link() { return m_link; }
+    const LinkModel &link() const { return m_link; }
+    EditState &editing() { return m_editing; }
+    const EditState &editing() const { return m_editing; }
 
 signals:
     // A value changed: device 1..2, channel 0..4 (0 for a device's system record), and the field by the
@@ -71,5 +78,7 @@ private:
     InputInfo InputInfoTable[kDeviceSlots][kChannelSlots] = {};
     OutputInfo OutputInfoTable[kDeviceSlots][kChannelSlots] = {};
     SystemInfo SystemInfoTable[kDeviceSlots] = {};
-    WindowState window;
+    PlanModel m_plan;
+    LinkModel m_link;
+    EditState m_editing;
 };

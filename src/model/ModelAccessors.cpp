@@ -31,12 +31,12 @@ int ScreenChannel(int screen) {
 
 int SourceWidth(const DeviceModel &model) {
     const qint32 active = model.input(1, 1).HActive;
-    return active != 0 ? active : model.state().DefaultSourceWidth;
+    return active != 0 ? active : model.plan().defaultSourceWidth();
 }
 
 int SourceHeight(const DeviceModel &model) {
     const qint32 active = model.input(1, 1).VActive;
-    return active != 0 ? active : model.state().DefaultSourceHeight;
+    return active != 0 ? active : model.plan().defaultSourceHeight();
 }
 
 bool IsInputLocked(const DeviceModel &model, int device, int channel) {
@@ -74,18 +74,11 @@ PositionBounds devicePositionLimits(const InputInfo &r) {
 void UpdatePositionBounds(DeviceModel &model, int device, int channel) {
     if (!IsAddressable(device, channel)) return;
     const PositionBounds b = positionBounds(model.input(device, channel));
-    WindowState &state = model.state();
-    state.HPositionMin = b.hMin;
-    state.HPositionMax = b.hMax;
-    state.VPositionMin = b.vMin;
-    state.VPositionMax = b.vMax;
+    model.plan().setPositionLimits(b.hMin, b.hMax, b.vMin, b.vMax);
 }
 
 void UpdateDefaultSourceSize(DeviceModel &model) {
-    WindowState &state = model.state();
     if (const SettingCatalogue::Resolution *format =
-            SettingCatalogue::outputFormat(model.output(1, 1).OutputFormat)) {
-        state.DefaultSourceWidth = format->width;
-        state.DefaultSourceHeight = format->height;
-    }
+            SettingCatalogue::outputFormat(model.output(1, 1).OutputFormat))
+        model.plan().setDefaultSourceSize(format->width, format->height);
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "InputInfo.h"
-#include "WindowState.h"
 
 class DeviceModel;
 

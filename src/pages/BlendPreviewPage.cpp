@@ -72,7 +72,6 @@ BlendPreviewPage::BlendPreviewPage(QWidget *parent) : QWidget(parent) {
 
 void BlendPreviewPage::attach(const PageContext &context) {
     model = &context.model;
-    state = &context.state;
     linkActive = context.linkActive;
     // A read announces dozens of fields one by one: they are gathered into one redraw.
     connect(model, &DeviceModel::changed, this, [this] { scheduleRefresh(); });
@@ -103,8 +102,8 @@ void BlendPreviewPage::refresh() {
     if (!model) return;
     ++refreshes;
     const bool linked = linkActive && linkActive();
-    current =
-        blend::analyse(blend::inputFromModel(*model, gammaEdit->value(), linked ? state->DeviceCount : 0));
+    current = blend::analyse(
+        blend::inputFromModel(*model, gammaEdit->value(), linked ? model->link().deviceCount() : 0));
     // As wide as the view, and as high when the charts fit in it; otherwise the view scrolls.
     const QSize view = scroll->viewport()->size();
     const QSize size(std::max(view.width(), 400),

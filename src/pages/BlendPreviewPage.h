@@ -39,7 +39,6 @@ private:
     void scheduleRefresh();
 
     DeviceModel *model = nullptr;
-    WindowState *state = nullptr;
     std::function<bool()> linkActive;
     QDoubleSpinBox *gammaEdit = nullptr;
     QLabel *canvas = nullptr;

@@ -222,7 +222,7 @@ void DisplaySetupPage::wireHandlers() {
 }
 
 bool DisplaySetupPage::canSend() const {
-    return ctx && !ctx->state.Refreshing && ctx->LinkActive();
+    return ctx && !ctx->editing().refreshing() && ctx->LinkActive();
 }
 
 void DisplaySetupPage::ArrangeSystemGroups(int n) {
@@ -261,7 +261,7 @@ void DisplaySetupPage::applyAdvancedVisibility() {
 
 void DisplaySetupPage::TestPatternComboBoxChange(int s) {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy) return;
     ClearProjectorTestPatterns();
     if (!canSend()) return;
@@ -275,7 +275,7 @@ void DisplaySetupPage::TestPatternComboBoxChange(int s) {
 
 void DisplaySetupPage::AdvanceModeCheckBoxClick() {
     if (ctx) {
-        BusyScope busy(ctx->state.CommandBusy);
+        BusyScope busy(ctx->editing().commandBusyFlag());
         if (busy && canSend()) {
             const int advanced = advancedMode->isChecked() ? 1 : 0;
             ctx->commands.ForEveryDevice([&](int d) { ctx->commands.SendFeatherMode(d, advanced); });
@@ -287,7 +287,7 @@ void DisplaySetupPage::AdvanceModeCheckBoxClick() {
 
 void DisplaySetupPage::BasicEdgeFeatheringCheckBoxClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     double gamma = 0;
     if (!FieldEditor::parse(FieldKind::Decimal, basicGamma->text(), gamma)) {
@@ -306,7 +306,7 @@ void DisplaySetupPage::BasicEdgeFeatheringCheckBoxClick() {
 
 void DisplaySetupPage::EnDataDoubleCheckBoxClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     const int on = dataDouble->isChecked() ? 1 : 0;
     ctx->commands.ForEveryDevice([&](int d) { ctx->commands.SendDataDoubling(d, on); });
@@ -314,7 +314,7 @@ void DisplaySetupPage::EnDataDoubleCheckBoxClick() {
 
 void DisplaySetupPage::FeatherRadioGroupClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend() || featherCurve->itemIndex() < 0) return;
     const int item = featherCurve->itemIndex();
     ctx->commands.ForEveryDevice([&](int d) { ctx->commands.SendFeatherCurve(d, item); });
@@ -328,7 +328,7 @@ void DisplaySetupPage::setServiceGroupsVisible(bool visible) {
 
 void DisplaySetupPage::SystemSaveButtonClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     ctx->commands.ForEveryDevice([&](int d) { ctx->commands.SendSystemSave(d); });
 }
@@ -400,7 +400,7 @@ void DisplaySetupPage::RefreshDisplayPage() {
 
 void DisplaySetupPage::ClearProjectorTestPatterns() {
     if (!ctx) return;
-    RefreshingScope refreshing(ctx->state);
+    RefreshingScope refreshing(ctx->editing());
     emit clearProjectorTestPatternsRequested();
 }
 

@@ -123,7 +123,7 @@ bool FieldEditor::EditExit() {
         value = onWire;
     }
     const PageContext &ctx = group.context();
-    const bool linked = !ctx.state.Refreshing && ctx.LinkActive();
+    const bool linked = !ctx.editing().refreshing() && ctx.LinkActive();
     if (!family().sendsWhileIdle && !linked) return true;
     send(value, int(offset));
     // Not sent while the link is down: the next exit sends it.
@@ -143,7 +143,7 @@ void FieldEditor::send(double value, int offset) {
 }
 
 void FieldEditor::step(int direction) {
-    BusyScope busy(group.context().state.CommandBusy);
+    BusyScope busy(group.context().editing().commandBusyFlag());
     if (!busy) return;
     const FieldFamily &f = family();
     double value = 0;

@@ -69,22 +69,22 @@ void FieldEditors::range(const FieldFamily &family, double &lower, double &upper
     case RangeSource::FeatherWidth:
         lower = family.lower;
         // Half the projector width in use, never beyond the table's limit.
-        upper = qMin(family.upper, double(maxOverlap ? maxOverlap() : int(ctx.state.ProjectorResH / 2)));
+        upper = qMin(family.upper, double(maxOverlap ? maxOverlap() : int(ctx.plan().projectorResH() / 2)));
         break;
     case RangeSource::HPosition:
-        lower = ctx.state.HPositionMin;
-        upper = ctx.state.HPositionMax;
+        lower = ctx.plan().hPositionMin();
+        upper = ctx.plan().hPositionMax();
         break;
     case RangeSource::VPosition:
-        lower = ctx.state.VPositionMin;
-        upper = ctx.state.VPositionMax;
+        lower = ctx.plan().vPositionMin();
+        upper = ctx.plan().vPositionMax();
         break;
     }
 }
 
 QString FieldEditors::rangeLabel(const FieldFamily &family) const {
     if (family.rangeSource != RangeSource::HPosition) return family.rangeLabel;
-    return QStringLiteral("(%1 - %2)").arg(ctx.state.HPositionMin).arg(ctx.state.HPositionMax);
+    return QStringLiteral("(%1 - %2)").arg(ctx.plan().hPositionMin()).arg(ctx.plan().hPositionMax());
 }
 
 void FieldEditors::restore(const FieldEditor &editor) {

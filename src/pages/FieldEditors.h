@@ -50,7 +50,7 @@ public:
     // gain families need the page's (they read other controls of the page).
     void setSender(FamilyId family, FieldSender sender);
     // Upper limit of the feather width at the moment of a check; by default half of
-    // WindowState::ProjectorResH, truncated.
+    // PlanModel::projectorResH(), truncated.
     void setMaxOverlapWidth(std::function<int()> max) { maxOverlap = std::move(max); }
 
     FieldEditor *editor(const QString &name) const { return editors.value(name); }

@@ -31,8 +31,8 @@ enum class FamilyId {
 enum class RangeSource {
     Fixed,
     FeatherWidth, // 64 .. the maximum overlap width
-    HPosition,    // WindowState::HPositionMin .. HPositionMax
-    VPosition,    // WindowState::VPositionMin .. VPositionMax
+    HPosition,    // PlanModel::hPositionMin() .. hPositionMax()
+    VPosition,    // PlanModel::vPositionMin() .. vPositionMax()
 };
 
 struct FieldFamily {

@@ -88,6 +88,17 @@ InformationPage::~InformationPage() = default;
 
 void InformationPage::attach(const PageContext &context) {
     ctx.emplace(context);
+    connect(&ctx->model.link(), &LinkModel::changed, this, &InformationPage::showLink);
+}
+
+// The "RS-232" group and the Controller check box show the link as the model has it: the port the link
+// is really on, COM2 as well as COM1 (only COM1 is announced in the status bar), with the device behind
+// it, the link mode and the rate a change of mode applies.
+void InformationPage::showLink() {
+    const LinkModel &link = ctx->model.link();
+    if (link.comNumber() > 0) showPort(link.comNumber(), link.portPath());
+    showLinkMode(link.controllerMode());
+    baudBox->setCurrentIndex(link.baud() == 57600 ? 1 : 0);
 }
 
 QGroupBox *InformationPage::buildInfoGroup() {
@@ -206,11 +217,12 @@ void InformationPage::showLinkMode(bool controller) {
 }
 
 void InformationPage::showModeBaud(bool controller) {
-    baudBox->setCurrentIndex(controller ? 1 : 0);
-}
-
-int InformationPage::baud() const {
-    return baudBox->currentIndex() == 1 ? 57600 : 38400;
+    if (!ctx) {
+        baudBox->setCurrentIndex(controller ? 1 : 0);
+        return;
+    }
+    ctx->model.link().setBaud(controller ? 57600 : 38400);
+    showLink();
 }
 
 void InformationPage::showDeviceIds(int count, int id1, int id2) {
@@ -240,6 +252,7 @@ void InformationPage::showDeviceCount(int count) {
 }
 
 void InformationPage::selectStartItems() {
+    if (ctx) ctx->model.link().setBaud(38400);
     baudBox->setCurrentIndex(0);
     screenInfo->setCurrentIndex(0);
 }
@@ -250,7 +263,7 @@ void InformationPage::setKestrixIdVisible(int device, bool visible) {
 }
 
 void InformationPage::ScreenInfoComboBoxChange() {
-    if (!ctx || !(ctx->state.ModelFromDevices || ctx->state.ModelFromFile)) return;
+    if (!ctx || !(ctx->editing().modelFromDevices() || ctx->editing().modelFromFile())) return;
     // The four screens are device 1's channels, however many devices there are.
     const int channel = screenInfo->currentIndex() + 1;
     if (channel < 1 || channel > 4) return;
@@ -260,11 +273,11 @@ void InformationPage::ScreenInfoComboBoxChange() {
 
 void InformationPage::ResetButtonClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy) return;
     emit menusEnabledRequested(false);
     const auto menusBack = qScopeGuard([this] { emit menusEnabledRequested(true); });
-    if (ctx->state.Refreshing || !ctx->LinkActive()) return;
+    if (ctx->editing().refreshing() || !ctx->LinkActive()) return;
     if (!ctx->host.askYesNo(
             QStringLiteral("Lumivane - Factory Reset Verification"),
             QStringLiteral("Resetting the Kestrix(s) will reset settings to default values. Are "

@@ -43,10 +43,9 @@ public:
     void showPort(int number, const QString &devicePath);
     // The link mode in the never-shown Controller check box.
     void showLinkMode(bool controller);
-    // The Baud box takes the mode's default rate: 57600 through the Controller, 38400 direct.
+    // The link's rate and the Baud box take the mode's default rate: 57600 through the Controller,
+    // 38400 direct.
     void showModeBaud(bool controller);
-    // The rate the Baud box shows (38400 while it shows none).
-    int baud() const;
     // The Controller counted `count` devices: the ID rows of devices 1 and 2, as far as counted, show
     // these IDs. The rows of devices it did not count keep what they showed.
     void showDeviceIds(int count, int id1, int id2);
@@ -94,6 +93,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showLink();
     void setKestrixIdVisible(int device, bool visible);
     QGroupBox *buildInfoGroup();
     QGroupBox *buildRs232Group();

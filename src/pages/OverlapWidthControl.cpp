@@ -2,6 +2,7 @@
 #include "OverlapWidthControl.h"
 
 #include "BusyScope.h"
+#include "DeviceModel.h"
 #include "FieldBaseline.h"
 #include "InputHold.h"
 
@@ -10,7 +11,6 @@
 #include "PlanningPeers.h"
 #include "SettingRanges.h"
 #include "SpinButton.h"
-#include "WindowState.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -18,10 +18,10 @@
 
 #include <cmath>
 
-OverlapWidthControl::OverlapWidthControl(WindowState &state, Host &host, PlanningPeers &peers,
+OverlapWidthControl::OverlapWidthControl(DeviceModel &model, Host &host, PlanningPeers &peers,
                                          QLineEdit *planningEdit, SpinButton *planningUpDown, Hooks hooks,
                                          QObject *parent)
-    : QObject(parent), state(state), host(host), peers(peers), planning(planningEdit),
+    : QObject(parent), model(model), host(host), peers(peers), planning(planningEdit),
       planningSent(new FieldBaseline(planningEdit)), hooks(std::move(hooks)) {
     planning->installEventFilter(this);
     connect(planningUpDown, &SpinButton::upClick, this, &OverlapWidthControl::OWidthUpDownUpClick);
@@ -61,7 +61,7 @@ int OverlapWidthControl::lowest() const {
 }
 
 int OverlapWidthControl::highest() const {
-    return qMin(int(SettingRanges::OverlapWidth.upper), state.MaxOverlapWidth);
+    return qMin(int(SettingRanges::OverlapWidth.upper), model.plan().maxOverlapWidth());
 }
 
 void OverlapWidthControl::show(int overlap) {
@@ -126,31 +126,33 @@ bool OverlapWidthControl::exitSends() {
     bool ok = false;
     const int value = edit->text().trimmed().toInt(&ok);
     if (!ok) {
-        state.MessageText = QStringLiteral("Error! '%1' is not a valid Overlap Width.").arg(edit->text());
-        host.showMessage(state.MessageText);
+        model.editing().setMessageText(
+            QStringLiteral("Error! '%1' is not a valid Overlap Width.").arg(edit->text()));
+        host.showMessage(model.editing().messageText());
         focusOverlapField();
         return false;
     }
     if (value < lowest() || value > highest()) {
-        state.MessageText = QStringLiteral("Error! Overlap Width value out of bounds! ");
-        host.showMessage(state.MessageText);
+        model.editing().setMessageText(QStringLiteral("Error! Overlap Width value out of bounds! "));
+        host.showMessage(model.editing().messageText());
         showOverlapInForce();
         focusOverlapField();
         return false;
     }
-    if (state.OverlapPixels > 0 && value > state.OverlapPixels) {
+    const double overlapPixels = model.plan().overlapPixels();
+    if (overlapPixels > 0 && value > overlapPixels) {
         showOverlapInForce();
-        state.MessageText =
+        model.editing().setMessageText(
             QStringLiteral("Error! Overlap area cannot exceed %1. If more overlap is desired, "
                            "increase the # of screens")
-                .arg(planning::formatNumber(state.OverlapPixels));
-        host.showMessage(state.MessageText);
+                .arg(planning::formatNumber(overlapPixels)));
+        host.showMessage(model.editing().messageText());
         return false;
     }
-    const bool sends = !state.Refreshing && peers.linkActive() && state.OverlapPixels > 0;
+    const bool sends = !model.editing().refreshing() && peers.linkActive() && overlapPixels > 0;
     if (sends) {
         peers.sendDisplayLayout(1, hooks.alignment(), value);
-        if (state.DeviceCount > 1) peers.sendDisplayLayout(2, hooks.alignment(), value);
+        if (model.link().deviceCount() > 1) peers.sendDisplayLayout(2, hooks.alignment(), value);
     }
     // The first drawing recomputes the image width from the new overlap; the second pass brings the
     // aspect ratio and the drawings in line with it.
@@ -166,7 +168,7 @@ bool OverlapWidthControl::exitSends() {
 // The overlap the slices and drawings were last worked out with: the one last accepted or planned, and
 // while linked the one the devices hold.
 void OverlapWidthControl::showOverlapInForce() {
-    show(int(std::trunc(state.OverlapEditValue)));
+    show(int(std::trunc(model.plan().overlapEditValue())));
 }
 
 void OverlapWidthControl::OWidthPlanningEditExit() {
@@ -175,7 +177,7 @@ void OverlapWidthControl::OWidthPlanningEditExit() {
 }
 
 void OverlapWidthControl::step(int delta) {
-    BusyScope busy(state.CommandBusy);
+    BusyScope busy(model.editing().commandBusyFlag());
     if (!busy) return;
     bool ok = false;
     const int value = device->text().trimmed().toInt(&ok);

@@ -10,7 +10,7 @@ class Host;
 class PlanningPeers;
 class QLineEdit;
 class SpinButton;
-struct WindowState;
+class DeviceModel;
 
 // The overlap between neighbouring projectors, held by two fields that always agree: the Planning
 // page's "Projector Overlap:" and the Display Setup page's "Overlap Width". Checks a new value on leaving
@@ -27,7 +27,7 @@ public:
         std::function<void()> writeNotes; // the image content notes, for the new image and aspect
     };
     // planningEdit and planningUpDown are the Planning page's field and spin button.
-    OverlapWidthControl(WindowState &state, Host &host, PlanningPeers &peers, QLineEdit *planningEdit,
+    OverlapWidthControl(DeviceModel &model, Host &host, PlanningPeers &peers, QLineEdit *planningEdit,
                         SpinButton *planningUpDown, Hooks hooks, QObject *parent = nullptr);
     // The Display Setup page's field and spin button; Enter in that field runs enterMovesOn. Called once,
     // before the window is shown.
@@ -60,7 +60,7 @@ private:
     // Steps 2..5 of the exit; true when the overlap went to the devices.
     bool exitSends();
 
-    WindowState &state;
+    DeviceModel &model;
     Host &host;
     PlanningPeers &peers;
     QLineEdit *planning;

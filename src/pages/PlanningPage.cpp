@@ -247,12 +247,12 @@ QWidget *PlanningPage::buildNotesAndPlacement() {
 
 void PlanningPage::attach(DeviceModel &deviceModel, Host &windowHost, PlanningPeers &pagePeers) {
     model = &deviceModel;
-    state = &deviceModel.state();
-    WindowState &windowState = deviceModel.state();
+    plan = &deviceModel.plan();
+    editing = &deviceModel.editing();
     host = &windowHost;
     peers = &pagePeers;
     overlap = new OverlapWidthControl(
-        windowState, windowHost, pagePeers, overlapPlanning, overlapPlanningUpDown,
+        deviceModel, windowHost, pagePeers, overlapPlanning, overlapPlanningUpDown,
         {[this] { RecomputeAspect(); }, [this] { DrawPlanning(); },
          [this] { return imageAlign->currentIndex(); }, [this] { WriteImageContentNotes(); }},
         this);

@@ -4,9 +4,11 @@
 #include <QWidget>
 
 class DeviceModel;
+class EditState;
 class Host;
 class OverlapWidthControl;
 struct OutputInfo;
+class PlanModel;
 class PlanningPeers;
 class QComboBox;
 class QLabel;
@@ -15,7 +17,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class SpinButton;
-struct WindowState;
 
 // The "Planning" page: the wall calculator (screen size and projector resolution in; aspect ratio,
 // projector and device count, overlap and source image size out), the notes on image content, and the
@@ -95,7 +96,8 @@ private:
     void restore(const PlanSnapshot &plan);
 
     DeviceModel *model = nullptr;
-    WindowState *state = nullptr;
+    PlanModel *plan = nullptr;
+    EditState *editing = nullptr;
     Host *host = nullptr;
     PlanningPeers *peers = nullptr;
     OverlapWidthControl *overlap = nullptr;

@@ -10,7 +10,6 @@
 #include "PlanningDrawing.h"
 #include "PlanningMath.h"
 #include "PlanningPeers.h"
-#include "WindowState.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,7 +62,7 @@ void PlanningPage::showLayout(const OutputInfo &record) {
     if (record.Justification < imageAlign->count()) imageAlign->setCurrentIndex(record.Justification);
     if (record.TotalProjectors >= 1 && record.TotalProjectors <= numOfScreen->count()) {
         numOfScreen->setCurrentIndex(record.TotalProjectors - 1);
-        state->ProjectorCount = record.TotalProjectors;
+        plan->setProjectorCount(record.TotalProjectors);
     }
 }
 
@@ -78,7 +77,7 @@ void PlanningPage::selectProjectors(double count) {
 }
 
 void PlanningPage::showAspect() {
-    aspectLabel->setText(formatGeneral(state->AspectRatio, 3));
+    aspectLabel->setText(formatGeneral(plan->aspectRatio(), 3));
 }
 
 // A width the program worked out is shown whole, however long: the field's length limit is for typing.
@@ -92,61 +91,60 @@ void PlanningPage::showDevicesNeeded(int n) {
 }
 
 PlanningPage::PlanSnapshot PlanningPage::snapshot() const {
-    return {state->ImageWidth,
-            state->AspectRatio,
-            state->ScreenWidth,
-            state->OverlapPixels,
-            state->ProjectorCount,
-            state->MaxOverlapWidth,
+    return {plan->imageWidth(),
+            plan->aspectRatio(),
+            plan->screenWidth(),
+            plan->overlapPixels(),
+            plan->projectorCount(),
+            plan->maxOverlapWidth(),
             horizontalOut->text(),
             imageSizeH->text(),
             aspectLabel->text(),
             kestrixCount->text(),
             overlap->text(),
             overlapPlanning->text(),
-            state->ScreenHeight,
-            state->ImageHeight,
-            state->ProjectorResH,
-            state->ProjectorResV,
+            plan->screenHeight(),
+            plan->imageHeight(),
+            plan->projectorResH(),
+            plan->projectorResV(),
             projectorRes->currentIndex(),
             verticalOut->text(),
             imageSizeV->text(),
             contentNotes->toPlainText()};
 }
 
-void PlanningPage::restore(const PlanSnapshot &plan) {
-    state->ImageWidth = plan.imageWidth;
-    state->AspectRatio = plan.aspect;
-    state->ScreenWidth = plan.screenWidth;
-    state->OverlapPixels = plan.overlapPixels;
-    state->ProjectorCount = plan.projectorCount;
-    state->MaxOverlapWidth = plan.maxOverlapWidth;
-    showScreenWidth(plan.screenWidthText);
-    imageSizeH->setText(plan.imageWidthText);
-    aspectLabel->setText(plan.aspectText);
-    kestrixCount->setText(plan.kestrixText);
-    overlap->setText(plan.overlapText);
-    overlapPlanning->setText(plan.overlapPlanningText);
-    state->ScreenHeight = plan.screenHeight;
-    state->ImageHeight = plan.imageHeight;
-    state->ProjectorResH = plan.projectorResH;
-    state->ProjectorResV = plan.projectorResV;
-    projectorRes->setCurrentIndex(plan.projectorResItem);
-    if (verticalOut->text() != plan.screenHeightText) {
+void PlanningPage::restore(const PlanSnapshot &saved) {
+    plan->setImageWidth(saved.imageWidth);
+    plan->setAspectRatio(saved.aspect);
+    plan->setScreenWidth(saved.screenWidth);
+    plan->setOverlapPixels(saved.overlapPixels);
+    plan->setProjectorCount(saved.projectorCount);
+    plan->setMaxOverlapWidth(saved.maxOverlapWidth);
+    showScreenWidth(saved.screenWidthText);
+    imageSizeH->setText(saved.imageWidthText);
+    aspectLabel->setText(saved.aspectText);
+    kestrixCount->setText(saved.kestrixText);
+    overlap->setText(saved.overlapText);
+    overlapPlanning->setText(saved.overlapPlanningText);
+    plan->setScreenHeight(saved.screenHeight);
+    plan->setImageHeight(saved.imageHeight);
+    plan->setProjectorResH(saved.projectorResH);
+    plan->setProjectorResV(saved.projectorResV);
+    projectorRes->setCurrentIndex(saved.projectorResItem);
+    if (verticalOut->text() != saved.screenHeightText) {
         // Shown whole, as the horizontal size is: the length limit is for typing.
-        verticalOut->setMaxLength(qMax(verticalOut->maxLength(), int(plan.screenHeightText.size())));
-        verticalOut->setText(plan.screenHeightText);
+        verticalOut->setMaxLength(qMax(verticalOut->maxLength(), int(saved.screenHeightText.size())));
+        verticalOut->setText(saved.screenHeightText);
     }
-    imageSizeV->setText(plan.imageHeightText);
-    if (contentNotes->toPlainText() != plan.notesText) contentNotes->setPlainText(plan.notesText);
+    imageSizeV->setText(saved.imageHeightText);
+    if (contentNotes->toPlainText() != saved.notesText) contentNotes->setPlainText(saved.notesText);
 }
 
 void PlanningPage::SetPlanningDefaults() {
-    state->ScreenWidth = horizontalOut->text().toDouble();
-    state->ScreenHeight = verticalOut->text().toDouble();
-    state->OverlapPixels = 0;
-    state->DefaultSourceWidth = 1280;
-    state->DefaultSourceHeight = 1024;
+    plan->setScreenWidth(horizontalOut->text().toDouble());
+    plan->setScreenHeight(verticalOut->text().toDouble());
+    plan->setOverlapPixels(0);
+    plan->setDefaultSourceSize(1280, 1024);
     peers->applyAdvancedMode();
     projectorRes->setCurrentIndex(2);
     ProjectorResComboBoxChange();
@@ -159,41 +157,41 @@ bool PlanningPage::readScreenSize(QLineEdit *edit, const char *which, double *va
     bool ok = false;
     const double number = edit->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number)) {
-        state->MessageText = QStringLiteral("Error! '%1' is not a valid %2 Output Screen Size value.")
-                                 .arg(edit->text(), QString::fromLatin1(which));
+        editing->setMessageText(QStringLiteral("Error! '%1' is not a valid %2 Output Screen Size value.")
+                                    .arg(edit->text(), QString::fromLatin1(which)));
     } else if (number <= 0) {
-        state->MessageText = QStringLiteral("Error! %1 Output Screen Size value must be greater than 0.")
-                                 .arg(QString::fromLatin1(which));
+        editing->setMessageText(QStringLiteral("Error! %1 Output Screen Size value must be greater than 0.")
+                                    .arg(QString::fromLatin1(which)));
     } else {
         *value = number;
         return true;
     }
-    host->showMessage(state->MessageText);
+    host->showMessage(editing->messageText());
     edit->setFocus();
     return false;
 }
 
 void PlanningPage::CalcOutButtonClick() {
-    BusyScope busy(state->CommandBusy);
+    BusyScope busy(editing->commandBusyFlag());
     if (!busy) return;
     calcOut->setEnabled(false);
     auto finish = qScopeGuard([this] { calcOut->setEnabled(true); });
     // The plan in force, with the screen size it was worked out for rather than the one just typed.
     PlanSnapshot before = snapshot();
-    before.screenWidthText = formatGeneral(state->ScreenWidth, 5);
-    before.screenHeightText = formatGeneral(state->ScreenHeight, 5);
+    before.screenWidthText = formatGeneral(plan->screenWidth(), 5);
+    before.screenHeightText = formatGeneral(plan->screenHeight(), 5);
     double width = 0, height = 0;
     if (!readScreenSize(horizontalOut, "Horizontal", &width)) return;
-    state->ScreenWidth = width;
+    plan->setScreenWidth(width);
     if (!readScreenSize(verticalOut, "Vertical", &height)) return;
-    state->ScreenHeight = height;
+    plan->setScreenHeight(height);
     // While linked the model is refreshed from the devices first (the pages are not).
     if (peers->linkActive() && !peers->readDevicesForCalculation()) return;
 
     peers->enableAfterCalculation();
     numOfScreen->setEnabled(true);
     imageAlign->setEnabled(true);
-    state->AspectRatio = state->ScreenWidth / state->ScreenHeight;
+    plan->setAspectRatio(plan->screenWidth() / plan->screenHeight());
     showAspect();
     ComputeImageSize();
     // A screen that needs more projectors than a wall can have leaves the plan in force as it was: the
@@ -212,11 +210,11 @@ void PlanningPage::ProjectorResComboBoxChange() {
     // The plan in force, with the resolution it was worked out for (the list already shows the new one).
     PlanSnapshot before = snapshot();
     for (int i = 0; i < 3; ++i)
-        if (sizes[i][0] == state->ProjectorResH && sizes[i][1] == state->ProjectorResV)
+        if (sizes[i][0] == plan->projectorResH() && sizes[i][1] == plan->projectorResV())
             before.projectorResItem = i;
     if (item >= 0 && item < 3) {
-        state->ProjectorResH = sizes[item][0];
-        state->ProjectorResV = sizes[item][1];
+        plan->setProjectorResH(sizes[item][0]);
+        plan->setProjectorResV(sizes[item][1]);
     }
     ComputeImageSize();
     // A resolution that needs more projectors than a wall can have is refused like a calculation.
@@ -228,22 +226,22 @@ void PlanningPage::ProjectorResComboBoxChange() {
 }
 
 void PlanningPage::ComputeImageSize() {
-    const ImageSize size = imageSize(state->ProjectorResV, state->AspectRatio);
-    state->ImageWidth = size.width;
-    state->ImageHeight = size.height;
+    const ImageSize size = imageSize(plan->projectorResV(), plan->aspectRatio());
+    plan->setImageWidth(size.width);
+    plan->setImageHeight(size.height);
     imageSizeH->setText(formatNumber(size.width));
     imageSizeV->setText(formatNumber(size.height));
 }
 
 bool PlanningPage::ComputeProjectorCount() {
-    const int count = projectorCount(state->ProjectorResH, state->ProjectorResV, state->AspectRatio);
+    const int count = projectorCount(plan->projectorResH(), plan->projectorResV(), plan->aspectRatio());
     if (count > kMaxProjectors) {
         // The choice stays as it was, and so does the count it stands for.
-        state->MessageText =
+        editing->setMessageText(
             QStringLiteral("Error! Minimum # of screen calculated is greater than %1. Please "
                            "enter valid Horizontal/Vertical Output Size and Projector Resolution.")
-                .arg(kMaxProjectors);
-        host->showMessage(state->MessageText);
+                .arg(kMaxProjectors));
+        host->showMessage(editing->messageText());
         horizontalOut->setFocus();
         return false;
     }
@@ -251,10 +249,10 @@ bool PlanningPage::ComputeProjectorCount() {
         kestrixCount->setText(kNotAvailable);
         return true;
     }
-    state->ProjectorCount = count;
+    plan->setProjectorCount(count);
     numOfScreen->setCurrentIndex(count - 1);
     NumOfScreenComboBoxChange();
-    const int devices = devicesNeeded(int(state->ProjectorCount));
+    const int devices = devicesNeeded(int(plan->projectorCount()));
     kestrixCount->setText(QString::number(devices));
     host->setStatusText(devices == 2 ? QStringLiteral("NOTE: Current settings require 2 Kestrixs.")
                                      : QStringLiteral("NOTE: Current settings require 1 Kestrix."));
@@ -264,38 +262,38 @@ bool PlanningPage::ComputeProjectorCount() {
 void PlanningPage::ComputeOverlap() {
     const int n = projectors();
     if (!isValidProjectorCount(n)) return;
-    const double w = state->ProjectorResH;
-    const int bound = overlapUpperBound(n, w, state->ModelFromDevices != 0, SourceWidth(*model));
-    const OverlapPlan plan = planOverlap(n, w, state->ImageWidth, bound);
-    state->OverlapPixels = plan.overlap;
-    if (plan.imageWidthChanged) {
-        state->ProjectorCount = n;
-        state->ImageWidth = plan.imageWidth;
-        imageSizeH->setText(formatNumber(plan.imageWidth));
+    const double w = plan->projectorResH();
+    const int bound = overlapUpperBound(n, w, editing->modelFromDevices(), SourceWidth(*model));
+    const OverlapPlan overlapPlan = planOverlap(n, w, plan->imageWidth(), bound);
+    plan->setOverlapPixels(overlapPlan.overlap);
+    if (overlapPlan.imageWidthChanged) {
+        plan->setProjectorCount(n);
+        plan->setImageWidth(overlapPlan.imageWidth);
+        imageSizeH->setText(formatNumber(overlapPlan.imageWidth));
         RecomputeAspect();
     }
-    overlap->show(int(std::trunc(state->OverlapPixels)));
-    state->MaxOverlapWidth = plan.maxOverlapWidth;
+    overlap->show(int(std::trunc(plan->overlapPixels())));
+    plan->setMaxOverlapWidth(overlapPlan.maxOverlapWidth);
 }
 
 void PlanningPage::RecomputeAspect() {
     const AspectFromImage result =
-        aspectFromImage(state->ImageWidth, state->ImageHeight, state->ScreenHeight);
+        aspectFromImage(plan->imageWidth(), plan->imageHeight(), plan->screenHeight());
     if (!std::isfinite(result.aspect)) {
         aspectLabel->setText(kNotAvailable);
         return;
     }
-    state->AspectRatio = result.aspect;
-    state->ScreenWidth = result.screenWidth;
+    plan->setAspectRatio(result.aspect);
+    plan->setScreenWidth(result.screenWidth);
     showAspect();
-    showScreenWidth(formatGeneral(state->ScreenWidth, 5));
+    showScreenWidth(formatGeneral(plan->screenWidth(), 5));
 }
 
 void PlanningPage::NumOfScreenComboBoxChange() {
     const int n = projectors();
     if (n == kMaxProjectors && centred()) {
         host->showMessage(QString::fromLatin1(kMaxCentred));
-        selectProjectors(state->ProjectorCount);
+        selectProjectors(plan->projectorCount());
         return;
     }
     // The overlap's corrections for n may change the count, the image, the aspect, the screen width
@@ -308,9 +306,9 @@ void PlanningPage::NumOfScreenComboBoxChange() {
         return;
     }
     host->setBusyCursor(true);
-    if (!state->Refreshing && peers->linkActive()) {
+    if (!editing->refreshing() && peers->linkActive()) {
         peers->sendProjectorCount(1, n);
-        if (state->DeviceCount > 1) peers->sendProjectorCount(2, n);
+        if (model->link().deviceCount() > 1) peers->sendProjectorCount(2, n);
     }
     peers->arrangeSystemGroups(n);
     ImageAlignComboBoxChange();
@@ -331,9 +329,10 @@ void PlanningPage::ImageAlignComboBoxChange() {
     bool ok = false;
     const int overlapWidth = overlap->text().trimmed().toInt(&ok);
     // An overlap field that holds no number has nothing to send.
-    if (!state->Refreshing && peers->linkActive() && ok && imageAlign->currentIndex() >= 0) {
+    if (!editing->refreshing() && peers->linkActive() && ok && imageAlign->currentIndex() >= 0) {
         peers->sendDisplayLayout(1, imageAlign->currentIndex(), overlapWidth);
-        if (state->DeviceCount > 1) peers->sendDisplayLayout(2, imageAlign->currentIndex(), overlapWidth);
+        if (model->link().deviceCount() > 1)
+            peers->sendDisplayLayout(2, imageAlign->currentIndex(), overlapWidth);
     }
     ComputeScreenOffsets();
 }
@@ -341,10 +340,10 @@ void PlanningPage::ImageAlignComboBoxChange() {
 void PlanningPage::ComputeScreenOffsets() {
     bool ok = false;
     const int overlapWidth = overlap->text().trimmed().toInt(&ok);
-    if (ok) state->OverlapEditValue = overlapWidth;
+    if (ok) plan->setOverlapEditValue(overlapWidth);
     if (imageAlign->currentIndex() < 0) return;
     const SliceLayout layout =
-        screenOffsets(projectors(), state->ProjectorResH, state->OverlapEditValue, centred());
+        screenOffsets(projectors(), plan->projectorResH(), plan->overlapEditValue(), centred());
     for (int p = 1; p <= kMaxProjectors; ++p) {
         if (p <= layout.count)
             peers->showSlice(p, formatNumber(layout.slices[p - 1].start),
@@ -352,7 +351,7 @@ void PlanningPage::ComputeScreenOffsets() {
         else
             peers->showSlice(p, kNotAvailable, kNotAvailable);
     }
-    if (std::isfinite(layout.imageWidth)) state->ImageWidth = layout.imageWidth;
+    if (std::isfinite(layout.imageWidth)) plan->setImageWidth(layout.imageWidth);
     imageSizeH->setText(formatNumber(layout.imageWidth));
 }
 
@@ -360,23 +359,23 @@ void PlanningPage::DrawPlanning() {
     PlanningDrawing::Wall wall;
     wall.projectors = projectors();
     wall.overlapEdit = overlap->text().trimmed().toInt();
-    wall.projectorResH = state->ProjectorResH;
-    wall.overlapPixels = state->OverlapPixels;
-    wall.imageWidth = state->ImageWidth;
-    wall.screenWidth = state->ScreenWidth;
+    wall.projectorResH = plan->projectorResH();
+    wall.overlapPixels = plan->overlapPixels();
+    wall.imageWidth = plan->imageWidth();
+    wall.screenWidth = plan->screenWidth();
     wall.screenWidthText = horizontalOut->text();
     QList<FrameRect> frames;
     projectorImage->setPixmap(QPixmap::fromImage(PlanningDrawing::drawFrames(wall, &frames)));
     for (int k = 0; k < int(frames.size()); ++k)
-        state->PlacementRects[k] = {frames[k].left, frames[k].top, frames[k].right, frames[k].bottom};
+        plan->setPlacementRect(k, {frames[k].left, frames[k].top, frames[k].right, frames[k].bottom});
     placementImage->setPixmap(QPixmap::fromImage(PlanningDrawing::drawPlacement(wall)));
     ComputeScreenOffsets();
 }
 
 void PlanningPage::WriteImageContentNotes() {
-    contentNotes->setPlainText(imageContentNotes(projectors(), aspectLabel->text(), int(state->ProjectorResH),
-                                                 int(state->ProjectorResV), imageSizeH->text(),
-                                                 imageSizeV->text()));
+    contentNotes->setPlainText(imageContentNotes(projectors(), aspectLabel->text(),
+                                                 int(plan->projectorResH()), int(plan->projectorResV()),
+                                                 imageSizeH->text(), imageSizeV->text()));
 }
 
 void PlanningPage::RecomputeFromDeviceLayout() {
@@ -384,25 +383,25 @@ void PlanningPage::RecomputeFromDeviceLayout() {
     if (!isValidProjectorCount(n)) return;
     const DeviceLayout layout =
         layoutFromDevices(n, SourceWidth(*model), SourceHeight(*model), model->output(1, 1).OverlapWidth);
-    state->ImageWidth = layout.imageWidth;
+    plan->setImageWidth(layout.imageWidth);
     if (std::isfinite(layout.aspect)) {
-        state->AspectRatio = layout.aspect;
-        state->ScreenWidth = layout.screenWidth;
+        plan->setAspectRatio(layout.aspect);
+        plan->setScreenWidth(layout.screenWidth);
     }
     aspectLabel->setText(formatGeneral(layout.aspect, 3));
     showScreenWidth(formatGeneral(layout.screenWidth, 5));
-    state->OverlapPixels = layout.overlap;
-    state->ProjectorResH = state->DefaultSourceWidth;
-    state->ProjectorResV = state->DefaultSourceHeight;
-    state->ImageHeight = state->ProjectorResV;
+    plan->setOverlapPixels(layout.overlap);
+    plan->setProjectorResH(plan->defaultSourceWidth());
+    plan->setProjectorResV(plan->defaultSourceHeight());
+    plan->setImageHeight(plan->projectorResV());
     // The overlap fields' limit follows the projector width the devices imply.
-    state->MaxOverlapWidth = int(std::trunc(state->ProjectorResH * 0.5));
-    imageSizeV->setText(formatNumber(state->ImageHeight));
+    plan->setMaxOverlapWidth(int(std::trunc(plan->projectorResH() * 0.5)));
+    imageSizeV->setText(formatNumber(plan->imageHeight()));
     static const int widths[] = {800, 1024, 1280};
     for (int item = 0; item < 3; ++item)
-        if (state->ProjectorResH == widths[item]) projectorRes->setCurrentIndex(item);
+        if (plan->projectorResH() == widths[item]) projectorRes->setCurrentIndex(item);
     // The devices' wall is in force now, even should the overlap field's check that follows refuse it.
-    imageSizeH->setText(formatNumber(state->ImageWidth));
+    imageSizeH->setText(formatNumber(plan->imageWidth()));
     showDevicesNeeded(n);
     WriteImageContentNotes();
 }

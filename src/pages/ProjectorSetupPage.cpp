@@ -110,8 +110,8 @@ void ProjectorSetupPage::patternOf(int k, int &pattern, int &grid, int &raster) 
 }
 
 void ProjectorSetupPage::ProjTestRadioGroupClick(int k) {
-    if (!ctx || ctx->state.Refreshing) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    if (!ctx || ctx->editing().refreshing()) return;
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy) return;
     // A check box clicked before any item: "Off" is taken (its own click finds the page busy).
     if ((k == 1 || k == 3) && groups[k]->itemIndex() < 0) groups[k]->setItemIndex(0);
@@ -120,10 +120,10 @@ void ProjectorSetupPage::ProjTestRadioGroupClick(int k) {
     // Channel 5 is all four channels; with the link down only the model and the Display Setup page change.
     ctx->commands.ForEveryDevice([&](int device) {
         ctx->commands.SendTestPattern(device, 5, pattern, raster, grid);
-        RefreshingScope refreshing(ctx->state);
+        RefreshingScope refreshing(ctx->editing());
         emit testPatternsRefreshRequested(device == 1 ? 1 : 5, device == 1 ? 4 : 8);
     });
-    RefreshingScope refreshing(ctx->state);
+    RefreshingScope refreshing(ctx->editing());
     for (int other = 1; other <= 4; ++other)
         if (other != k) groups[other]->setItemIndex(-1);
     if (k != 1) rasterBox->setChecked(false);

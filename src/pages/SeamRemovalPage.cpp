@@ -136,7 +136,7 @@ void SeamRemovalPage::wireHandlers() {
 }
 
 bool SeamRemovalPage::canSend() const {
-    return ctx && !ctx->state.Refreshing && ctx->LinkActive();
+    return ctx && !ctx->editing().refreshing() && ctx->LinkActive();
 }
 
 void SeamRemovalPage::PageActivated(bool usable) {
@@ -168,13 +168,13 @@ void SeamRemovalPage::selectScreen(int screen) {
 }
 
 void SeamRemovalPage::SeamScreenSelectRadioGroupClick() {
-    if (ctx && !ctx->state.Refreshing) RefreshSeamPage();
+    if (ctx && !ctx->editing().refreshing()) RefreshSeamPage();
 }
 
 void SeamRemovalPage::RefreshSeamPage() {
     if (!ctx) return;
     // Setting the bridge box raises its click handling, which must not send the model's value back.
-    RefreshingScope refreshing(ctx->state);
+    RefreshingScope refreshing(ctx->editing());
     const int s = selectedScreen();
     const OutputInfo &out = ctx->model.output(ScreenDevice(s), ScreenChannel(s));
     for (int g = 1; g <= 8; ++g)
@@ -206,7 +206,7 @@ bool SeamRemovalPage::SendManualSeamGains() {
 
 void SeamRemovalPage::SeamBridgeSingleConfigCheckBoxClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     const int s = selectedScreen();
     ctx->commands.SendSeamBridge(ScreenDevice(s), ScreenChannel(s), bridgeSingle->isChecked() ? 1 : 0);
@@ -214,7 +214,7 @@ void SeamRemovalPage::SeamBridgeSingleConfigCheckBoxClick() {
 
 void SeamRemovalPage::SeamBridgeAllConfigCheckBoxClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy) return;
     const int on = bridgeAll->isChecked() ? 1 : 0;
     if (canSend())
@@ -228,7 +228,7 @@ void SeamRemovalPage::SeamBridgeAllConfigCheckBoxClick() {
 
 void SeamRemovalPage::SeamAutoSingleConfigButtonClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     const int s = selectedScreen();
     ctx->commands.RunAutoSeam(ScreenDevice(s), ScreenChannel(s)); // refreshes this page afterwards
@@ -236,7 +236,7 @@ void SeamRemovalPage::SeamAutoSingleConfigButtonClick() {
 
 void SeamRemovalPage::SeamAutoAllConfigButtonClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     // Every channel of a device, whatever the number of projectors.
     ctx->commands.ForEveryDevice([this](int d) {
@@ -247,7 +247,7 @@ void SeamRemovalPage::SeamAutoAllConfigButtonClick() {
 
 void SeamRemovalPage::ResetSeamGainButtonClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy) return;
     if (!ctx->host.askYesNo(QStringLiteral("Lumivane - Reset Seam Gain Verification"),
                             QStringLiteral("Resetting Seam Gains will reset all seam gain values back to 128 "

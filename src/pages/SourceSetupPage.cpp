@@ -218,7 +218,7 @@ void SourceSetupPage::wireHandlers() {
 }
 
 bool SourceSetupPage::canSend() const {
-    return ctx && !ctx->state.Refreshing && ctx->LinkActive();
+    return ctx && !ctx->editing().refreshing() && ctx->LinkActive();
 }
 
 void SourceSetupPage::PageActivated(bool usable) {
@@ -244,7 +244,7 @@ void SourceSetupPage::selectScreen(int screen) {
 }
 
 void SourceSetupPage::SourceScreenSelectRadioGroupClick() {
-    if (ctx && !ctx->state.Refreshing) RefreshSourcePage();
+    if (ctx && !ctx->editing().refreshing()) RefreshSourcePage();
 }
 
 void SourceSetupPage::RefreshSourcePage() {
@@ -289,7 +289,7 @@ void SourceSetupPage::RefreshSourceColor(int s) {
 
 void SourceSetupPage::SaveConfigButtonClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     const int s = selectedScreen();
     ctx->commands.SendInputConfigSave(ScreenDevice(s), ScreenChannel(s));
@@ -297,7 +297,7 @@ void SourceSetupPage::SaveConfigButtonClick() {
 
 void SourceSetupPage::SaveAllConfigButtonClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     // Every input of a device is stored, whatever the number of projectors.
     ctx->commands.ForEveryDevice([this](int d) {
@@ -308,7 +308,7 @@ void SourceSetupPage::SaveAllConfigButtonClick() {
 
 void SourceSetupPage::AutoConfigButtonClick() {
     if (!ctx) return;
-    BusyScope busy(ctx->state.CommandBusy);
+    BusyScope busy(ctx->editing().commandBusyFlag());
     if (!busy || !canSend()) return;
     if (!ctx->host.askYesNo(QStringLiteral("Lumivane - Input Config Reset Verification"),
                             QStringLiteral("Resetting Input Configuration will reset input settings for the "
@@ -325,7 +325,7 @@ void SourceSetupPage::AutoConfigButtonClick() {
 void SourceSetupPage::AutoColorBalanceButtonClick() {
     if (!ctx) return;
     {
-        BusyScope busy(ctx->state.CommandBusy);
+        BusyScope busy(ctx->editing().commandBusyFlag());
         if (!busy) return;
         const QString caption = QStringLiteral("Lumivane - Confirm Auto Color Balance");
         Host &host = ctx->host;
@@ -360,7 +360,7 @@ void SourceSetupPage::runAutomatic(int which) {
     if (!ctx) return;
     const AutomaticSetup &a = kAutomatic[which];
     {
-        BusyScope busy(ctx->state.CommandBusy);
+        BusyScope busy(ctx->editing().commandBusyFlag());
         if (!busy) return;
         Host &host = ctx->host;
         if (host.askOkCancel(QString::fromLatin1(a.caption), QString::fromLatin1(a.question))) {

@@ -301,11 +301,11 @@ QString kindName(Finding::Kind kind) {
 
 BlendInput inputFromModel(const DeviceModel &model, double projectorGamma, int devicesConnected) {
     BlendInput input;
-    const WindowState &state = model.state();
+    const PlanModel &plan = model.plan();
     const OutputInfo &sys = model.output(1, 1);
-    input.projectors = state.ProjectorCount > 0 ? int(state.ProjectorCount) : sys.TotalProjectors;
-    input.projectorWidth = state.ProjectorResH;
-    input.overlap = state.OverlapPixels > 0 ? state.OverlapPixels : sys.OverlapWidth;
+    input.projectors = plan.projectorCount() > 0 ? int(plan.projectorCount()) : sys.TotalProjectors;
+    input.projectorWidth = plan.projectorResH();
+    input.overlap = plan.overlapPixels() > 0 ? plan.overlapPixels() : sys.OverlapWidth;
     for (int s = 1; s <= planning::kMaxProjectors; ++s)
         input.screens[s] = model.output(ScreenDevice(s), ScreenChannel(s));
     input.devicesConnected = devicesConnected;

@@ -30,18 +30,18 @@ float *colourField(InputInfo &in, char colour, bool contrast) {
 } // namespace
 
 CommandSet::CommandSet(CommandEngine &engine, DeviceModel &model, StatusQueries &queries, QObject *parent)
-    : QObject(parent), engine(engine), model(model), state(model.state()), queries(queries) {}
+    : QObject(parent), engine(engine), model(model), queries(queries) {}
 
 CommandSet::~CommandSet() = default;
 
 int CommandSet::DeviceId(int device) const {
-    return IsAddressable(device) ? state.DeviceIds[device] : 0;
+    return IsAddressable(device) ? model.link().deviceId(device) : 0;
 }
 
 void CommandSet::ForEveryDevice(const std::function<void(int device)> &send) {
     Action action(*this);
     send(1);
-    if (state.DeviceCount > 1) send(2);
+    if (model.link().deviceCount() > 1) send(2);
 }
 
 void CommandSet::setAdjustmentObserver(AdjustmentObserver observer) {
@@ -122,10 +122,8 @@ bool CommandSet::sendController(int device, const QByteArray &command, int settl
 }
 
 void CommandSet::requestRefresh(void (CommandSet::*signal)()) {
-    const bool wasRefreshing = state.Refreshing;
-    state.Refreshing = true;
+    RefreshingScope refreshing(model.editing());
     emit(this->*signal)();
-    state.Refreshing = wasRefreshing;
 }
 
 bool CommandSet::sendRow(int device, const CommandRow &row, const QByteArray &arguments) {

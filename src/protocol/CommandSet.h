@@ -2,7 +2,6 @@
 #pragma once
 
 #include "DeviceCommand.h"
-#include "WindowState.h"
 
 class DeviceModel;
 
@@ -151,7 +150,6 @@ private:
 
     CommandEngine &engine;
     DeviceModel &model;
-    WindowState &state;
     StatusQueries &queries;
     Recorder recorder;
     AdjustmentObserver observer;

@@ -5,13 +5,12 @@
 #include "DeviceModel.h"
 #include "Host.h"
 #include "ModelAccessors.h"
-#include "WindowState.h"
 
 #include <algorithm>
 
 SettingsPush::SettingsPush(CommandSet &commands, DeviceModel &model, Host &host,
                            std::function<bool()> linkActive)
-    : commands(commands), model(model), state(model.state()), host(host), linkActive(std::move(linkActive)) {}
+    : commands(commands), model(model), host(host), linkActive(std::move(linkActive)) {}
 
 QString SettingsPush::invalidValueMessage() {
     return QStringLiteral(
@@ -34,9 +33,9 @@ void SettingsPush::step(const QString &what) {
 }
 
 SettingsPush::Result SettingsPush::run(PushValues &values, PushInputValues *inputs, PushSeamValues *seams) {
-    if (state.Refreshing || !linkActive()) return Result::NotSent;
+    if (model.editing().refreshing() || !linkActive()) return Result::NotSent;
     const int n = std::clamp(values.projectorCount(), 1, 8);
-    const bool two = state.DeviceCount > 1;
+    const bool two = model.link().deviceCount() > 1;
     const int lastOfDevice1 = std::min(n, 4);
     const bool device2Screens = two && n >= 5;
     stepsDone = 0;

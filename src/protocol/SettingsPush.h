@@ -9,7 +9,6 @@
 class CommandSet;
 class Host;
 class DeviceModel;
-struct WindowState;
 
 // A value read from a field: empty when the field's text does not convert.
 using FieldValue = std::optional<int>;
@@ -118,7 +117,6 @@ private:
 
     CommandSet &commands;
     DeviceModel &model;
-    WindowState &state;
     Host &host;
     std::function<bool()> linkActive;
     std::function<void(const Step &)> stepObserver;

@@ -39,8 +39,7 @@ int StatusQueries::replyMinLength(RecordKind kind) {
     return 0;
 }
 
-StatusQueries::StatusQueries(CommandEngine &engine, DeviceModel &model)
-    : engine(engine), model(model), state(model.state()) {}
+StatusQueries::StatusQueries(CommandEngine &engine, DeviceModel &model) : engine(engine), model(model) {}
 
 bool StatusQueries::QuerySystemInfo(int device) {
     return query(RecordKind::System, device, 0);
@@ -83,7 +82,7 @@ int StatusQueries::ReadDeviceRecords(int device, const ReadObserver &observer) {
     for (int channel = 1; channel <= 4; ++channel)
         if (!readOrSkip(RecordKind::Output, channel)) return -5 - channel;
 
-    state.ModelFromDevices = 1;
+    model.editing().setModelFromDevices(true);
     UpdateDefaultSourceSize(model);
     return 1;
 }
@@ -110,7 +109,7 @@ QByteArray StatusQueries::queryText(RecordKind kind, int device, int channel) co
         text = "OINFOKX " + number;
         break;
     }
-    return engine.controllerMode() ? Framing::controllerQuery(state.DeviceIds[device], text)
+    return engine.controllerMode() ? Framing::controllerQuery(model.link().deviceId(device), text)
                                    : Framing::direct(text);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "StatusParsers.h"
-#include "WindowState.h"
 
 class DeviceModel;
 
@@ -65,5 +64,4 @@ private:
 
     CommandEngine &engine;
     DeviceModel &model;
-    WindowState &state;
 };

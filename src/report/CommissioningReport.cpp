@@ -236,13 +236,12 @@ QString signOffSection(const Source &source) {
 Plan planFromRecords(DeviceModel &model) {
     UpdateDefaultSourceSize(model);
     const OutputInfo &sys = model.output(1, 1);
-    const WindowState &state = model.state();
     Plan plan;
     plan.projectors = sys.TotalProjectors;
     plan.centred = sys.Justification == 1;
     plan.overlap = sys.OverlapWidth;
-    plan.projectorResH = state.DefaultSourceWidth;
-    plan.projectorResV = state.DefaultSourceHeight;
+    plan.projectorResH = model.plan().defaultSourceWidth();
+    plan.projectorResV = model.plan().defaultSourceHeight();
     plan.projectorWidth = SourceWidth(model);
     plan.screenHeight = 10;
     plan.imageHeight = plan.projectorResV;

@@ -9,7 +9,6 @@
 #include "Host.h"
 #include "Preferences.h"
 #include "SettingCheck.h"
-#include "WindowState.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,8 +33,8 @@ QString badValuesMessage(const QList<SettingCheck::BadValue> &bad) {
 } // namespace
 
 ConfigFileMenu::ConfigFileMenu(const Parts &parts, QObject *parent)
-    : QObject(parent), host(parts.host), model(parts.model), state(parts.model.state()), reader(parts.reader),
-      window(parts.window), preferences(parts.preferences) {}
+    : QObject(parent), host(parts.host), model(parts.model), reader(parts.reader), window(parts.window),
+      preferences(parts.preferences) {}
 
 QString ConfigFileMenu::runSaveDialog() const {
     QFileDialog dialog(&window);
@@ -80,7 +79,7 @@ void ConfigFileMenu::SaveConfigurationtoFile1Click() {
 void ConfigFileMenu::OpenConfigurationFile1Click() {
     // Replacing the model under a device action (a read or a push waiting for an answer) would mix
     // the two; the load waits until the action has ended, and no device action starts during the load.
-    BusyScope busy(state.CommandBusy);
+    BusyScope busy(model.editing().commandBusyFlag());
     if (!busy) return;
     const QString path = openDialog ? openDialog() : runOpenDialog();
     if (path.isEmpty()) return;
@@ -89,7 +88,7 @@ void ConfigFileMenu::OpenConfigurationFile1Click() {
 }
 
 void ConfigFileMenu::openRecentFile(const QString &path) {
-    BusyScope busy(state.CommandBusy);
+    BusyScope busy(model.editing().commandBusyFlag());
     if (!busy) return;
     if (!QFileInfo(path).isFile()) {
         preferences.removeRecentFile(path);
@@ -119,7 +118,7 @@ void ConfigFileMenu::load(const QString &path) {
         return;
     }
     model.applyImage(bytes);
-    state.ModelFromFile = 1;
+    model.editing().setModelFromFile(true);
     // The refresh sends nothing (Refreshing is set throughout), even while linked.
     reader.refreshPagesFromModel(DeviceReader::Origin::File);
     remember(path);

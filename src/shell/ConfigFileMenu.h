@@ -13,7 +13,6 @@ class Preferences;
 class QAction;
 class QMenu;
 class QWidget;
-struct WindowState;
 
 // The File menu's configuration file items: saving the model to a .kxc file and loading one back,
 // after which the pages show the loaded settings. Loading never sends anything to the devices;
@@ -55,7 +54,6 @@ private:
 
     Host &host;
     DeviceModel &model;
-    WindowState &state;
     DeviceReader &reader;
     QWidget &window;
     Preferences &preferences;

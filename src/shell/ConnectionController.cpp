@@ -2,12 +2,12 @@
 #include "ConnectionController.h"
 
 #include "CommandEngine.h"
+#include "DeviceModel.h"
 #include "Host.h"
 #include "InformationPage.h"
 #include "MainMenu.h"
 #include "PlanningPage.h"
 #include "TApdComPort.h"
-#include "WindowState.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,27 +35,16 @@ QString parityName(QSerialPort::Parity parity) {
 
 ConnectionController::ConnectionController(const Parts &parts, std::function<void()> readDevices,
                                            std::function<void()> pageChanged, QObject *parent)
-    : QObject(parent), engine(parts.engine), host(parts.host), state(parts.state), menu(parts.menu),
-      info(parts.info), planning(parts.planning), connectFlow(parts.engine, parts.host, parts.state, *this),
+    : QObject(parent), engine(parts.engine), host(parts.host), model(parts.model), menu(parts.menu),
+      info(parts.info), planning(parts.planning), connectFlow(parts.engine, parts.host, parts.model, *this),
       readDevices(std::move(readDevices)), pageChanged(std::move(pageChanged)) {}
-
-// The hidden Controller check box holds the link mode.
-void ConnectionController::controllerModeShown(bool on) {
-    info.showLinkMode(on);
-}
 
 // A change of link mode applies the rate the Baud box shows. While "Default values" is in force the box
 // first follows the mode; once a rate has been chosen from the Baud menu the box stays where it was, so
 // the mode change replaces the menu's rate with the box's.
 int ConnectionController::baudChoice(bool controller) {
     if (defaultsTag == 1) info.showModeBaud(controller);
-    return info.baud();
-}
-
-// The page shows the port the link is really on, COM2 as well as COM1 (only COM1 is announced in the
-// status bar), with the device behind it.
-void ConnectionController::portFound(int number) {
-    info.showPort(number, engine.port().devicePath());
+    return model.link().baud();
 }
 
 void ConnectionController::deviceIdsShown(int count, int id1, int id2) {

@@ -13,7 +13,7 @@ class Host;
 class InformationPage;
 class MainMenu;
 class PlanningPage;
-struct WindowState;
+class DeviceModel;
 
 // The window's side of the connection: the three connect actions and Disconnect (the search and the link
 // itself are ConnectFlow's), the question whether to read the devices after connecting, the Baud and
@@ -24,7 +24,7 @@ public:
     struct Parts {
         CommandEngine &engine;
         Host &host;
-        WindowState &state;
+        DeviceModel &model;
         MainMenu &menu;
         InformationPage &info;
         PlanningPage &planning;
@@ -52,9 +52,7 @@ public:
     ConnectFlow &flow() { return connectFlow; }
 
 private:
-    void controllerModeShown(bool on) override;
     int baudChoice(bool controller) override;
-    void portFound(int number) override;
     void deviceIdsShown(int count, int id1, int id2) override;
     void deviceIdsHidden() override;
     void deviceMenusEnabled(bool on) override;
@@ -64,7 +62,7 @@ private:
 
     CommandEngine &engine;
     Host &host;
-    WindowState &state;
+    DeviceModel &model;
     MainMenu &menu;
     InformationPage &info;
     PlanningPage &planning;

@@ -6,11 +6,10 @@
 #include "Host.h"
 #include "InformationPage.h"
 #include "PlanningPage.h"
-#include "WindowState.h"
 
 DeviceReader::DeviceReader(const Parts &parts, std::function<void()> refreshPages, QObject *parent)
-    : QObject(parent), model(parts.model), state(parts.model.state()), connection(parts.connection),
-      info(parts.info), planning(parts.planning), refreshPages(std::move(refreshPages)),
+    : QObject(parent), model(parts.model), connection(parts.connection), info(parts.info),
+      planning(parts.planning), refreshPages(std::move(refreshPages)),
       readFlow(parts.engine, parts.host, parts.model, parts.queries, parts.connection.flow(), *this) {
     // After a factory reset the devices hold their defaults: the pages show them once read back.
     connect(&info, &InformationPage::devicesReset, this, &DeviceReader::ReadfromKestrixs1Click);
@@ -40,12 +39,12 @@ bool DeviceReader::readForCalculation() {
 }
 
 void DeviceReader::refreshPagesFromModel(Origin origin) {
-    const bool wasRefreshing = state.Refreshing;
-    state.Refreshing = true;
-    info.ScreenInfoComboBoxChange();
-    takeOverPlanningLayout(origin != Origin::Comparison);
-    refreshPages();
-    state.Refreshing = wasRefreshing;
+    {
+        RefreshingScope refreshing(model.editing());
+        info.ScreenInfoComboBoxChange();
+        takeOverPlanningLayout(origin != Origin::Comparison);
+        refreshPages();
+    }
     if (origin == Origin::File)
         emit settingsReplaced(tr("New history after Open Configuration File"), origin);
     else if (origin == Origin::Comparison)
@@ -62,9 +61,7 @@ void DeviceReader::takeOverPlanningLayout(bool askDevices) {
 }
 
 void DeviceReader::showPlanningLayout() {
-    const bool wasRefreshing = state.Refreshing;
-    state.Refreshing = true;
+    RefreshingScope refreshing(model.editing());
     planning.showLayout(model.output(1, 1));
     planning.RecomputeFromDeviceLayout();
-    state.Refreshing = wasRefreshing;
 }

@@ -14,7 +14,6 @@ class InformationPage;
 class PlanningPage;
 class DeviceModel;
 class StatusQueries;
-struct WindowState;
 
 // The window's side of reading the devices (the read itself is ReadFlow's): the Information page's device
 // count and version, then the pages and the Planning page's layout brought in line with what was read.
@@ -64,7 +63,6 @@ private:
     void takeOverPlanningLayout(bool askDevices);
 
     DeviceModel &model;
-    WindowState &state;
     ConnectionController &connection;
     InformationPage &info;
     PlanningPage &planning;

@@ -49,7 +49,8 @@ void ReportExport::settingsReplaced(const QString &, DeviceReader::Origin origin
 }
 
 report::Source ReportExport::source(const Details &details) const {
-    const WindowState &state = model.state();
+    const PlanModel &planned = model.plan();
+    const LinkModel &link = model.link();
     const bool linked = engine.LinkActive();
     const bool controller = engine.controllerMode();
     report::Source s;
@@ -59,20 +60,20 @@ report::Source ReportExport::source(const Details &details) const {
     s.image = model.image();
 
     report::Plan &plan = s.plan;
-    plan.screenWidth = state.ScreenWidth;
-    plan.screenHeight = state.ScreenHeight;
-    plan.projectorResH = int(state.ProjectorResH);
-    plan.projectorResV = int(state.ProjectorResV);
-    plan.projectorWidth = state.ProjectorResH;
+    plan.screenWidth = planned.screenWidth();
+    plan.screenHeight = planned.screenHeight();
+    plan.projectorResH = int(planned.projectorResH());
+    plan.projectorResV = int(planned.projectorResV());
+    plan.projectorWidth = planned.projectorResH();
     plan.projectors = planning.projectors();
     plan.centred = planning.alignment() == 1;
-    plan.overlap = int(state.OverlapEditValue);
-    plan.overlapPixels = state.OverlapPixels;
-    plan.imageWidth = state.ImageWidth;
-    plan.imageHeight = state.ImageHeight;
+    plan.overlap = int(planned.overlapEditValue());
+    plan.overlapPixels = planned.overlapPixels();
+    plan.imageWidth = planned.imageWidth();
+    plan.imageHeight = planned.imageHeight();
 
     // The devices in use, or as many as the wall needs when none is connected.
-    s.devices = linked ? std::clamp(state.DeviceCount, 1, 2)
+    s.devices = linked ? std::clamp(link.deviceCount(), 1, 2)
                        : std::max(report::devicesIn(s.image), plan.projectors > 4 ? 2 : 1);
     s.origin = QStringLiteral("the Lumivane window");
     if (replacedBy) {
@@ -91,9 +92,9 @@ report::Source ReportExport::source(const Details &details) const {
         if (model.image() != replacedImage) s.origin += QStringLiteral(" and edited since");
     }
     s.idsKnown = linked;
-    s.versionsKnown = state.ModelFromDevices != 0;
+    s.versionsKnown = model.editing().modelFromDevices();
     for (int d = 1; d <= 2; ++d)
-        s.info[d] = {linked && controller ? state.DeviceIds[d] : 0, model.system(d).version()};
+        s.info[d] = {linked && controller ? link.deviceId(d) : 0, model.system(d).version()};
 
     const TApdComPort &port = engine.port();
     s.link = {QStringLiteral("Port: %1 (COM %2), %3")

@@ -138,7 +138,8 @@ void TLumivaneForm::buildLink() {
     statusLights = new StatusLightController(*comPort, this);
     statusLights->setObjectName(QStringLiteral("ApdSLController1"));
     statusLights->setTickMs(options.pacing.tickMs);
-    commandEngine = new CommandEngine(*comPort, *guardedHost, windowState.CommandBusy, options.pacing, this);
+    commandEngine = new CommandEngine(*comPort, *guardedHost, deviceModel.editing().commandBusyFlag(),
+                                      options.pacing, this);
     commandEngine->setStatusLights(statusLights);
     statusQueries = std::make_unique<StatusQueries>(*commandEngine, deviceModel);
     commandSet = new CommandSet(*commandEngine, deviceModel, *statusQueries, this);
@@ -152,7 +153,7 @@ void TLumivaneForm::buildLink() {
     connect(commandEngine, &CommandEngine::commandAbandoned, this,
             [this] { connector->DisconnectSerialCo1Click(); });
     connector = new ConnectionController(
-        {*commandEngine, *guardedHost, windowState, *mainMenu, *infoPage, *planning},
+        {*commandEngine, *guardedHost, deviceModel, *mainMenu, *infoPage, *planning},
         [this] { deviceReader->ReadfromKestrixs1Click(); }, [this] { PhasePageControlChange(); }, this);
     deviceReader = new DeviceReader(
         {*commandEngine, *guardedHost, deviceModel, *statusQueries, *connector, *infoPage, *planning},
@@ -178,7 +179,7 @@ void TLumivaneForm::buildLink() {
 // The pages get the command set, the window state and the user through one context; what one page
 // must tell another goes through the connections made here.
 void TLumivaneForm::wirePages() {
-    const PageContext context{*commandSet, deviceModel, windowState, *guardedHost,
+    const PageContext context{*commandSet, deviceModel, *guardedHost,
                               [this] { return commandEngine->LinkActive(); }};
     sourceSetup->attach(context);
     displaySetup->attach(context);
@@ -192,7 +193,8 @@ void TLumivaneForm::wirePages() {
     connect(displaySetup, &DisplaySetupPage::clearProjectorTestPatternsRequested, projectorSetup,
             &ProjectorSetupPage::clearSelections);
     // The feather widths share the overlap's limit, which the planning calculation sets.
-    displaySetup->fieldEditors()->setMaxOverlapWidth([this] { return int(windowState.MaxOverlapWidth); });
+    displaySetup->fieldEditors()->setMaxOverlapWidth(
+        [this] { return int(deviceModel.plan().maxOverlapWidth()); });
     planning->attach(deviceModel, *guardedHost, *planningPeers);
     displaySetup->shareOverlap(planning->overlapControl());
     connect(commandSet, &CommandSet::displaySetupRefreshRequested, displaySetup,
@@ -237,7 +239,7 @@ QStringList TLumivaneForm::trafficLogHeader() const {
         QStringLiteral("Link: %1")
             .arg(commandEngine->LinkActive() ? QStringLiteral("active") : QStringLiteral("down")),
     };
-    const int devices = std::clamp(windowState.DeviceCount, 1, 2);
+    const int devices = std::clamp(deviceModel.link().deviceCount(), 1, 2);
     for (int device = 1; device <= devices; ++device) {
         const QString id = infoPage->shownDeviceId(device);
         if (controller && !id.isEmpty())
@@ -253,14 +255,14 @@ void TLumivaneForm::PhasePageControlChange() {
     const bool linked = commandEngine->LinkActive();
     if (!linked) host().setStatusText(QStringLiteral("Note: No Kestrix communication established yet."));
     if (auto *page = dynamic_cast<ActivatedPage *>(phasePages->currentWidget()))
-        page->PageActivated(linked && windowState.CommandBusy == 0);
+        page->PageActivated(linked && deviceModel.editing().commandBusy() == 0);
 }
 
 // The tail of a read or a file load: the records are in, nothing more goes to the devices, and Refreshing
 // keeps the refreshed controls from sending. CommandBusy is cleared for it so that handlers raised by the
 // refresh (the advanced mode's group switch) and the page activation see no device action in progress.
 void TLumivaneForm::refreshPagesAfterRead() {
-    BusyScope released(windowState.CommandBusy, BusyScope::Kind::Release);
+    BusyScope released(deviceModel.editing().commandBusyFlag(), BusyScope::Kind::Release);
     // The wall's projector count was taken over without the list's change handling: the channel
     // selects and screen groups must offer every screen of that wall before they show and send them.
     planningPeers->followProjectorCount(planning->projectors());
@@ -275,7 +277,7 @@ void TLumivaneForm::refreshPagesAfterRead() {
 // Setup choice no longer says what the projectors show. The Planning page takes the wall's layout over
 // only when the step changed it: its own planned values stay otherwise.
 void TLumivaneForm::refreshPagesAfterUndo(bool layout) {
-    RefreshingScope refreshing(windowState);
+    RefreshingScope refreshing(deviceModel.editing());
     if (layout) deviceReader->showPlanningLayout();
     projectorSetup->clearSelections();
     infoPage->ScreenInfoComboBoxChange();
@@ -317,7 +319,7 @@ void TLumivaneForm::wireMenu() {
     // Handlers that talk to the devices do nothing while another one is under way.
     auto guarded = [this](auto handler) {
         return [this, handler] {
-            BusyScope busy(windowState.CommandBusy);
+            BusyScope busy(deviceModel.editing().commandBusyFlag());
             if (busy) handler();
         };
     };
@@ -398,16 +400,16 @@ void TLumivaneForm::showEvent(QShowEvent *event) {
 }
 
 void TLumivaneForm::FormShow() {
-    windowState.Refreshing = true;
-    windowState.resetPlacementRects();
-    windowState.AspectRatio = 1.0;
+    deviceModel.editing().setRefreshing(true);
+    deviceModel.plan().resetPlacementRects();
+    deviceModel.plan().setAspectRatio(1.0);
     planning->prepare();
     displaySetup->AdvanceModeCheckBoxClick();
     infoPage->selectStartItems();
-    windowState.Refreshing = false;
+    deviceModel.editing().setRefreshing(false);
 
     if (host().askYesNo(QString::fromLatin1(kConnectCaption), QString::fromLatin1(kConnectQuestion))) {
-        BusyScope busy(windowState.CommandBusy, BusyScope::Kind::Hold);
+        BusyScope busy(deviceModel.editing().commandBusyFlag(), BusyScope::Kind::Hold);
         portChoice->refreshPorts();
         connector->SearchAllClick();
     } else {

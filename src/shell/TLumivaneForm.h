@@ -5,7 +5,6 @@
 #include "Pacing.h"
 #include "PortMap.h"
 #include "Preferences.h"
-#include "WindowState.h"
 
 #include <QMainWindow>
 
@@ -77,7 +76,6 @@ public:
 
     Host &host() const;
     DeviceModel &model() { return deviceModel; }
-    WindowState &state() { return windowState; }
     MainMenu &menu() const { return *mainMenu; }
     TApdComPort &port() const { return *comPort; }
     CommandEngine &engine() const { return *commandEngine; }
@@ -130,7 +128,6 @@ private:
     FormOptions options;
     std::unique_ptr<Preferences> prefs;
     DeviceModel deviceModel;
-    WindowState &windowState = deviceModel.state();
     std::unique_ptr<WindowHost> windowHost;
     std::unique_ptr<SplitHost> splitHost;
     std::unique_ptr<GuardedHost> guardedHost;

@@ -194,7 +194,7 @@ void UndoRecorder::adjustmentSent(const Adjustment &adjustment) {
 QString UndoRecorder::refusal(const QString &what) const {
     if (!engine.LinkActive()) return tr("%1 refused: no Kestrix communication established.").arg(what);
     // A device action holds the flag; a field's command waiting for its acknowledgement only waits.
-    if (model.state().CommandBusy || EventPump::depth() > 0)
+    if (model.editing().commandBusy() || EventPump::depth() > 0)
         return tr("%1 refused: a command is in progress.").arg(what);
     return {};
 }
@@ -233,7 +233,7 @@ void UndoRecorder::moveStep(AdjustmentStep &step, bool back) {
         consistentIndex = stayAt;
         return;
     }
-    BusyScope busy(model.state().CommandBusy);
+    BusyScope busy(model.editing().commandBusyFlag());
     const QList<DeviceSetting> settings = step.settingsFor(back);
     if (!sendAll(settings, what + QLatin1Char(' ') + step.text())) {
         moveStopped = true;
@@ -269,7 +269,7 @@ void UndoRecorder::RevertToLastRead() {
     QString why = refusal(what);
     if (why.isEmpty() && !lastRead) why = tr("%1 refused: nothing has been read or opened yet.").arg(what);
     if (!why.isEmpty()) return refuse(why);
-    BusyScope busy(model.state().CommandBusy);
+    BusyScope busy(model.editing().commandBusyFlag());
     QList<DeviceSetting> back;
     for (const DeviceSetting &target : std::as_const(touched)) {
         const QList<DeviceSetting> read = DeviceSettings::current(*lastRead, target);

@@ -50,7 +50,7 @@ void markHeld(EdgeFeatherValues &edge, const OutputInfo &out, char side) {
 } // namespace
 
 WindowPushValues::WindowPushValues(PlanningPage &planning, DisplaySetupPage &display, DeviceModel &model)
-    : planning(planning), display(display), model(model), state(model.state()) {}
+    : planning(planning), display(display), model(model) {}
 
 ScreenOutputValues WindowPushValues::screenOutputs(int screen) {
     ScreenOutputValues v = display.screenOutputs(screen);
@@ -76,7 +76,7 @@ DecimalValue WindowPushValues::basicGamma() {
 }
 
 void WindowPushValues::outputsSent() {
-    RefreshingScope refreshing(state);
+    RefreshingScope refreshing(model.editing());
     display.RefreshDisplayPage();
 }
 

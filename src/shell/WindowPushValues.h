@@ -8,7 +8,6 @@
 class DeviceModel;
 class DisplaySetupPage;
 class PlanningPage;
-struct WindowState;
 
 // A push of what the window shows: the wall from the Planning page, the outputs and system settings
 // from the Display Setup page.
@@ -30,7 +29,6 @@ private:
     PlanningPage &planning;
     DisplaySetupPage &display;
     DeviceModel &model;
-    WindowState &state;
 };
 
 class SourceSetupPage;

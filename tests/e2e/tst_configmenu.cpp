@@ -123,9 +123,9 @@ void ConfigMenuTest::loadWhileLinkedSendsNothing() {
     QVERIFY(rig.host.entries.last().busyCursor);
     QVERIFY(!rig.host.busyCursor);
     QCOMPARE(rig.form->model().image(), file);
-    QCOMPARE(rig.form->state().ModelFromFile, 1);
-    QVERIFY(!rig.form->state().Refreshing);
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QVERIFY(rig.form->model().editing().modelFromFile());
+    QVERIFY(!rig.form->model().editing().refreshing());
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
     QCOMPARE(rig.find<QComboBox>("NumOfScreenComboBox")->currentIndex(), 1);
     QCOMPARE(rig.find<QComboBox>("ImageAlignComboBox")->currentIndex(), 1);
     QCOMPARE(rig.fieldText("OWidthPlanningEdit"), QString("100"));
@@ -164,7 +164,7 @@ void ConfigMenuTest::refusedFileLeavesModelAndPages() {
     writeFile(good, twoCentredProjectors());
     open(rig, good);
     rig.host.entries.clear();
-    rig.form->state().ModelFromFile = 0;
+    rig.form->model().editing().setModelFromFile(false);
     const QByteArray before = rig.form->model().image();
     const QStringList fields{rig.fieldText("OWidthEdit"), rig.fieldText("OWidthPlanningEdit"),
                              rig.fieldText("Black2Edit")};
@@ -190,7 +190,7 @@ void ConfigMenuTest::refusedFileLeavesModelAndPages() {
     QVERIFY(rig.host.entries.last().busyCursor);
     QVERIFY(!rig.host.busyCursor);
     QCOMPARE(rig.form->model().image(), before);
-    QCOMPARE(rig.form->state().ModelFromFile, 0);
+    QVERIFY(!rig.form->model().editing().modelFromFile());
     QCOMPARE((QStringList{rig.fieldText("OWidthEdit"), rig.fieldText("OWidthPlanningEdit"),
                           rig.fieldText("Black2Edit")}),
              fields);
@@ -240,7 +240,7 @@ void ConfigMenuTest::outOfRangeFileIsRefused() {
     open(rig, good);
     QCOMPARE(rig.host.messages().last(), kLoaded);
     rig.host.entries.clear();
-    rig.form->state().ModelFromFile = 0;
+    rig.form->model().editing().setModelFromFile(false);
     const QByteArray before = rig.form->model().image();
     const QStringList fields{rig.fieldText("OWidthEdit"), rig.fieldText("Black2Edit"),
                              rig.fieldText("BasicGammaEdit")};
@@ -261,7 +261,7 @@ void ConfigMenuTest::outOfRangeFileIsRefused() {
                  qPrintable(lines.last()));
     }
     QCOMPARE(rig.form->model().image(), before);
-    QCOMPARE(rig.form->state().ModelFromFile, 0);
+    QVERIFY(!rig.form->model().editing().modelFromFile());
     QCOMPARE((QStringList{rig.fieldText("OWidthEdit"), rig.fieldText("Black2Edit"),
                           rig.fieldText("BasicGammaEdit")}),
              fields);
@@ -312,7 +312,7 @@ void ConfigMenuTest::openWaitsForADeviceAction() {
     });
     rig.host.onStatus = [&](const QString &text) {
         if (text != QStringLiteral("Querying Kestrix(s). Please wait....") || triedWhileBusy) return;
-        if (rig.form->state().CommandBusy) ++triedWhileBusy;
+        if (rig.form->model().editing().commandBusy()) ++triedWhileBusy;
         rig.trigger("OpenConfigurationFile1");
     };
     rig.host.entries.clear();
@@ -323,7 +323,7 @@ void ConfigMenuTest::openWaitsForADeviceAction() {
     QCOMPARE(dialogs, 0);
     QVERIFY(!rig.host.messages().contains(kLoaded));
     QCOMPARE(rig.form->model().image(), fromDevice);
-    QCOMPARE(rig.form->state().ModelFromFile, 0);
+    QVERIFY(!rig.form->model().editing().modelFromFile());
     // Once the read is over, the same menu item opens the file.
     rig.trigger("OpenConfigurationFile1");
     QCOMPARE(dialogs, 1);

@@ -102,8 +102,8 @@ void ConnectionTest::directDeviceOnCom1() {
     QVERIFY(rig.form->findChild<QAction *>("SendCurrentSettingstoKestrixs1")->isEnabled());
     QCOMPARE(rig.labelText("NumOfKestrixDetectedLabel"), QString("1"));
     QCOMPARE(rig.labelText("Version1Label"), QString("2.17a"));
-    QCOMPARE(rig.form->state().ModelFromDevices, 1);
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QVERIFY(rig.form->model().editing().modelFromDevices());
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
 
     // The probe, then the nine records, all at the direct rate.
     QStringList wire = LinkRig::wire(*rig.com1);
@@ -221,8 +221,8 @@ void ConnectionTest::controllerCountAnswers() {
     QCOMPARE(edit2->isVisibleTo(info), id2Visible);
     QCOMPARE(edit2->text(), id2);
     // What is shown is what the commands will carry.
-    QCOMPARE(QString::number(rig.form->state().DeviceIds[1]), id1);
-    QCOMPARE(QString::number(rig.form->state().DeviceIds[2]), id2);
+    QCOMPARE(QString::number(rig.form->model().link().deviceId(1)), id1);
+    QCOMPARE(QString::number(rig.form->model().link().deviceId(2)), id2);
     QCOMPARE(rig.host.messages(),
              count == 0 ? QStringList{"No Kestrix(s) connected to Controllers. Check cables and try again."}
                         : QStringList{});
@@ -236,7 +236,7 @@ void ConnectionTest::countOfThreeReadsDeviceOne() {
     rig.trigger("KestrixconnectedthruController1");
 
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
-    QCOMPARE(rig.form->state().DeviceCount, 3);
+    QCOMPARE(rig.form->model().link().deviceCount(), 3);
     QCOMPARE(rig.labelText("NumOfKestrixDetectedLabel"), QString("3"));
     const QStringList wire = withoutProbes(LinkRig::wire(*rig.com1));
     QCOMPARE(wire.filter("*6").size(), 0);
@@ -276,9 +276,9 @@ void ConnectionTest::controllerActionReadsTwoDevices() {
     rig.trigger("KestrixconnectedthruController1");
 
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
-    QCOMPARE(rig.form->state().DeviceCount, 2);
-    QCOMPARE(rig.form->state().DeviceIds[1], 5);
-    QCOMPARE(rig.form->state().DeviceIds[2], 6);
+    QCOMPARE(rig.form->model().link().deviceCount(), 2);
+    QCOMPARE(rig.form->model().link().deviceId(1), 5);
+    QCOMPARE(rig.form->model().link().deviceId(2), 6);
     QCOMPARE(int(rig.form->model().output(2, 3).BlackLevel), 77);
     QCOMPARE(rig.form->model().input(2, 1).HActive, 800);
     QStringList expected{"57600 debug 0", "57600 NKX"};
@@ -296,8 +296,8 @@ void ConnectionTest::firstShowYesFindsControllerAndReads() {
     LinkRig rig(&sim, nullptr);
     rig.host.expectYesNo(true, "Lumivane requires connection to Kestrix(s) to function.");
     rig.form->show();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.form->state().ModelFromDevices == 1, 20000);
-    QTRY_COMPARE(rig.form->state().CommandBusy, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.form->model().editing().modelFromDevices(), 20000);
+    QTRY_COMPARE(rig.form->model().editing().commandBusy(), 0);
 
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
     // The devices report four projectors, left justified: the Planning page (three projectors, centred,
@@ -307,7 +307,7 @@ void ConnectionTest::firstShowYesFindsControllerAndReads() {
         QStringList{"Warning. Number of Projectors and Input Material Alignment information read from "
                     "Kestrix(s) does not match current values in the Planning page. \rPlanning page values "
                     "will be overwritten"});
-    QCOMPARE(rig.form->state().ProjectorCount, 4.0);
+    QCOMPARE(rig.form->model().plan().projectorCount(), 4.0);
     QCOMPARE(rig.labelText("ComNumberLabel"), QString("1"));
 }
 
@@ -345,7 +345,7 @@ void ConnectionTest::disconnectAndRefusedParity() {
     QVERIFY(!rig.form->engine().LinkActive());
     QVERIFY(!rig.form->findChild<QAction *>("ReadfromKestrixs1")->isEnabled());
     QVERIFY(!rig.form->findChild<QAction *>("SendCurrentSettingstoKestrixs1")->isEnabled());
-    QCOMPARE(rig.form->state().ModelFromDevices, 0);
+    QVERIFY(!rig.form->model().editing().modelFromDevices());
     QCOMPARE(rig.host.statusTexts.last(), QString("Note: No Kestrix communication established yet."));
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
 }
@@ -353,7 +353,7 @@ void ConnectionTest::disconnectAndRefusedParity() {
 void ConnectionTest::directActionWithFiveProjectors() {
     const SimOptions sim = direct();
     LinkRig rig(&sim, nullptr);
-    rig.form->state().ProjectorCount = 5;
+    rig.form->model().plan().setProjectorCount(5);
     rig.host.expectYesNo(false,
                          "Kestrix total # of projectors settings indicate that 2 Kestrixs are required.");
     rig.trigger("KestrixconnectedtoSerialPortdirectly1");
@@ -471,7 +471,7 @@ void ConnectionTest::lineLostDuringRead() {
              qPrintable(rig.host.messages().join('\n')));
     QCOMPARE(outputs(), outputsBefore);
     QCOMPARE(rig.find<QLineEdit>("OWidthPlanningEdit")->text(), overlapBefore);
-    QCOMPARE(rig.form->state().ModelFromDevices, 0);
+    QVERIFY(!rig.form->model().editing().modelFromDevices());
     QVERIFY(!rig.host.progressVisible);
     QVERIFY(!rig.host.busyCursor);
 }
@@ -505,8 +505,8 @@ void ConnectionTest::inputFormatWarning() {
              warned ? QStringList{"Warning: Current Output Format and Input Format does not match "
                                   "(no valid input video?). Lumivane may not function properly."}
                     : QStringList{});
-    QCOMPARE(rig.form->state().DefaultSourceWidth, defaultWidth);
-    QCOMPARE(rig.form->state().ModelFromDevices, 1);
+    QCOMPARE(rig.form->model().plan().defaultSourceWidth(), defaultWidth);
+    QVERIFY(rig.form->model().editing().modelFromDevices());
 }
 
 void ConnectionTest::secondDeviceFails() {
@@ -525,7 +525,7 @@ void ConnectionTest::secondDeviceFails() {
                      "Kestrix(s) Serial Mode settings.",
                      "Kestrix 2 communication error! Please check Serial connections and try again (-1)"}));
     // Device 1 was read and kept; the read did not finish, so the pages were not refreshed from it.
-    QCOMPARE(rig.form->state().ModelFromDevices, 1);
+    QVERIFY(rig.form->model().editing().modelFromDevices());
     QCOMPARE(rig.host.statusTexts.last(), QString());
     QVERIFY(!rig.host.busyCursor);
 }
@@ -570,7 +570,7 @@ void ConnectionTest::planningTakeOver() {
     QCOMPARE(projectors->currentIndex(), 3);
     QCOMPARE(align->currentIndex(), 0);
     QCOMPARE(rig.find<QLineEdit>("OWidthPlanningEdit")->text(), QString("256"));
-    QCOMPARE(rig.form->state().ProjectorCount, 4.0);
+    QCOMPARE(rig.form->model().plan().projectorCount(), 4.0);
 }
 
 QTEST_MAIN(ConnectionTest)

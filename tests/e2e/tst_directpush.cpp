@@ -99,7 +99,7 @@ private slots:
             expected.insert(at + 1, QStringLiteral("38400 CR"));
             QCOMPARE(wire(*rig.com1), expected);
             QVERIFY(rig.form->engine().LinkActive());
-            QCOMPARE(rig.form->state().CommandBusy, 0);
+            QCOMPARE(rig.form->model().editing().commandBusy(), 0);
             QVERIFY(rig.form->engine().owedCommand().isEmpty());
         }
     }
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(sent.last(), QString("38400 BLKGN 2 0"));
         QVERIFY(!rig.form->engine().LinkActive());
         QVERIFY(!rig.form->port().isOpen());
-        QCOMPARE(rig.form->state().CommandBusy, 0);
+        QCOMPARE(rig.form->model().editing().commandBusy(), 0);
     }
 };
 

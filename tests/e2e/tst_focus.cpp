@@ -448,8 +448,8 @@ WindowRig *FocusTest::rig(WindowRig::Mode mode) {
 // The same starting point for every row: the row's page in front, the edges of screen 1 and 2 in a
 // known state, no focus.
 void FocusTest::prepare(WindowRig &r, const Interaction &row) {
-    WindowState &state = r.form->state();
-    state.Refreshing = true;
+    EditState &editing = r.form->model().editing();
+    editing.setRefreshing(true);
     r.find<QCheckBox>("AdvanceModeCheckBox")->setChecked(row.advanced);
     r.find<QLineEdit>("BasicGammaEdit")->setText("2.2");
     r.find<QLineEdit>("Gamma1Edit")->setText("2.2");
@@ -465,7 +465,7 @@ void FocusTest::prepare(WindowRig &r, const Interaction &row) {
     auto *pages = r.form->phasePageControl();
     pages->setCurrentWidget(r.find(QString::fromLatin1(row.page)));
     if (QWidget *w = QApplication::focusWidget()) w->clearFocus();
-    state.Refreshing = false;
+    editing.setRefreshing(false);
     QTRY_VERIFY(pages->isEnabled());
     r.sim->clearRequests();
     r.user.entries.clear();
@@ -508,7 +508,7 @@ void FocusTest::interaction() {
     QCOMPARE(r->user.messages(), row.messages);
     QVERIFY2(r->user.unexpected.isEmpty(), qPrintable(r->user.unexpected.join('\n')));
     QVERIFY(r->form->phasePageControl()->isEnabled());
-    QCOMPARE(r->form->state().CommandBusy, 0);
+    QCOMPARE(r->form->model().editing().commandBusy(), 0);
     if (row.focusAfter) QTRY_COMPARE(WindowRig::focusName(), QString::fromLatin1(row.focusAfter));
     const char *page = row.pageAfter ? row.pageAfter : row.page;
     QCOMPARE(r->form->phasePageControl()->currentWidget()->objectName(), QString::fromLatin1(page));
@@ -588,7 +588,7 @@ void FocusTest::pushHoldsTheWindowAndEndsWithItRestored() {
     QVERIFY(pages->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(status->text(), QString());
-    QCOMPARE(r->form->state().CommandBusy, 0);
+    QCOMPARE(r->form->model().editing().commandBusy(), 0);
     QTRY_COMPARE(WindowRig::focusName(), QStringLiteral("HorizontalOutEdit"));
 }
 
@@ -741,9 +741,9 @@ void FocusTest::clickThatLeavesAFieldReachesItsControl() {
     QApplication::setActiveWindow(r->form.get());
     QVERIFY(QTest::qWaitForWindowActive(r->form.get()));
     auto *grid = r->find<QCheckBox>("TestGrid2CheckBox");
-    r->form->state().Refreshing = true;
+    r->form->model().editing().setRefreshing(true);
     grid->setChecked(false);
-    r->form->state().Refreshing = false;
+    r->form->model().editing().setRefreshing(false);
     User user{*r};
     const bool finished = r->act([&] {
         user.click(field);
@@ -761,7 +761,7 @@ void FocusTest::clickThatLeavesAFieldReachesItsControl() {
     QVERIFY2(r->user.messages().isEmpty() && r->user.unexpected.isEmpty(),
              qPrintable((r->user.messages() + r->user.unexpected).join(" | ")));
     QVERIFY(r->form->phasePageControl()->isEnabled());
-    QCOMPARE(r->form->state().CommandBusy, 0);
+    QCOMPARE(r->form->model().editing().commandBusy(), 0);
 }
 
 // Tab out of a changed field and type on at once: the keys that arrive while its command is waited for
@@ -791,9 +791,9 @@ void FocusTest::keysTypedDuringTheExitSendReachTheNextField() {
     QTRY_COMPARE(WindowRig::focusName(), QStringLiteral("VPositionEdit"));
     QTRY_COMPARE(r->find<QLineEdit>("VPositionEdit")->text(), QStringLiteral("12"));
     // Taken back without a command: the next row starts from the field as the device has it.
-    r->form->state().Refreshing = true;
+    r->form->model().editing().setRefreshing(true);
     r->form->sourceSetupPage()->RefreshSourcePage();
-    r->form->state().Refreshing = false;
+    r->form->model().editing().setRefreshing(false);
 }
 
 // The wheel over the Blend Preview's projector gamma while it does not have the focus scrolls the page,

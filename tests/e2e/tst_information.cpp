@@ -83,7 +83,7 @@ void InformationTest::labelsWaitForReadOrFile() {
     rig.form->model().editInput(1, 1, [&](InputInfo &r) { r.HTotal = 1344; });
     chooseScreen(rig, 0);
     QCOMPARE(rig.labelText("HTotalLabel"), QString("N/A"));
-    rig.form->state().ModelFromFile = 1;
+    rig.form->model().editing().setModelFromFile(true);
     chooseScreen(rig, 0);
     QCOMPARE(rig.labelText("HTotalLabel"), QString("1344"));
 }
@@ -158,8 +158,8 @@ void InformationTest::labelFormats() {
     QFETCH(QString, text);
     LinkRig rig(nullptr, nullptr);
     rig.showOffline();
-    rig.form->state().ModelFromDevices = 1;
-    rig.form->state().DeviceCount = 2;
+    rig.form->model().editing().setModelFromDevices(true);
+    rig.form->model().link().setDeviceCount(2);
     DeviceModel &model = rig.form->model();
     InputInfo in{};
     OutputInfo out{};
@@ -180,7 +180,7 @@ void InformationTest::labelFormats() {
 void InformationTest::codesOutsideTheirTableKeepTheLabel() {
     LinkRig rig(nullptr, nullptr);
     rig.showOffline();
-    rig.form->state().ModelFromDevices = 1;
+    rig.form->model().editing().setModelFromDevices(true);
     DeviceModel &model = rig.form->model();
     InputInfo in{};
     OutputInfo out{};
@@ -246,7 +246,7 @@ void InformationTest::resetBothDevices() {
     LinkRig rig(&sim, nullptr);
     rig.trigger("SearchAll");
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
-    QCOMPARE(rig.form->state().DeviceCount, 2);
+    QCOMPARE(rig.form->model().link().deviceCount(), 2);
     rig.com1->clearRequests();
 
     QList<bool> menusDuringProgress;
@@ -269,7 +269,7 @@ void InformationTest::resetBothDevices() {
     QVERIFY(!menusDuringProgress.isEmpty());
     QVERIFY(!menusDuringProgress.contains(true));
     QVERIFY(file->menuAction()->isEnabled() && serial->menuAction()->isEnabled());
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
 }
 
 // After the reset the devices hold their defaults: the program reads them back, with the read's own
@@ -302,7 +302,7 @@ void InformationTest::resetReadsTheDefaultsBack() {
     rig.host.expectYesNo(true, "Resetting the Kestrix(s) will reset settings to default values.");
     rig.form->findChild<QPushButton *>("ResetButton")->click();
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
 
     const SimDevice fresh;
     const SimInputChannel &in0 = fresh.inputs[0];
@@ -356,12 +356,12 @@ void InformationTest::resetNotSent() {
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
     if (situation == 0) rig.host.expectYesNo(false, "Resetting the Kestrix(s)");
     if (situation == 1) rig.trigger("DisconnectSerialCo1");
-    if (situation == 2) rig.form->state().Refreshing = true;
+    if (situation == 2) rig.form->model().editing().setRefreshing(true);
     rig.form->informationPage()->ResetButtonClick();
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
     QVERIFY(resets(*rig.com1).isEmpty());
     QVERIFY(rig.form->menuBar()->findChild<QMenu *>("File1")->menuAction()->isEnabled());
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
 }
 
 // Received characters appear; typed keys go out as typed; a Backspace on an open port goes out as
@@ -837,7 +837,7 @@ void InformationTest::trafficLogHeaderNamesTheDevices() {
     LinkRig rig(&sim, nullptr);
     rig.trigger("SearchAll");
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
-    QCOMPARE(rig.form->state().DeviceCount, 2);
+    QCOMPARE(rig.form->model().link().deviceCount(), 2);
     const QStringList header = terminalOf(rig)->header();
     for (const char *line : {"Mode: Controller (RS-485)", "Kestrix 1 RS-485 ID: 5", "Kestrix 2 RS-485 ID: 6",
                              "Kestrix 1 version: 2.17a", "Kestrix 2 version: 2.17a", "Link: active"})

@@ -162,7 +162,7 @@ private slots:
                          .arg(net.server.rfcPort)});
         QVERIFY(!rig.form->port().isOpen());
         QCOMPARE(outputs(), outputsBefore);
-        QCOMPARE(rig.form->state().ModelFromDevices, 0);
+        QVERIFY(!rig.form->model().editing().modelFromDevices());
         QVERIFY(!rig.host.progressVisible);
         QVERIFY(!rig.host.busyCursor);
     }

@@ -2,6 +2,7 @@
 // The Planning page through the real window: the first calculation at start, the calculator's answers
 // and messages, the two overlap width fields, and with a device on the line the sends and the
 // refresh from the device.
+#include "BusyScope.h"
 #include "ChannelSelectGroup.h"
 #include "CommandEngine.h"
 #include "DeviceModel.h"
@@ -10,7 +11,6 @@
 #include "LinkRig.h"
 #include "PlanningPage.h"
 #include "SpinButton.h"
-#include "WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,9 +76,9 @@ QStringList plan(LinkRig &rig) {
                              "OWidthEdit", "OWidthPlanningEdit", "NumOfKestrixLabel"})
         shown << rig.fieldText(name);
     shown << rig.find<QPlainTextEdit>("ImageContentInfoMemo")->toPlainText();
-    const WindowState &state = rig.form->state();
-    for (double value : {state.ProjectorCount, state.ImageWidth, state.AspectRatio, state.ScreenWidth,
-                         state.OverlapPixels, double(state.MaxOverlapWidth)})
+    const PlanModel &plan = rig.form->model().plan();
+    for (double value : {plan.projectorCount(), plan.imageWidth(), plan.aspectRatio(), plan.screenWidth(),
+                         plan.overlapPixels(), double(plan.maxOverlapWidth())})
         shown << QString::number(value, 'g', 17);
     return shown + slices(rig);
 }
@@ -147,8 +147,8 @@ void PlanningTest::firstShowPlansThreeProjectors() {
     QCOMPARE(rig.fieldText("OWidthPlanningEdit"), QString("384"));
     QCOMPARE(rig.fieldText("NumOfKestrixLabel"), QString("1"));
     QVERIFY(rig.host.statusTexts.contains("NOTE: Current settings require 1 Kestrix."));
-    QCOMPARE(rig.form->state().MaxOverlapWidth, 640);
-    QCOMPARE(rig.form->state().ProjectorCount, 3.0);
+    QCOMPARE(rig.form->model().plan().maxOverlapWidth(), 640);
+    QCOMPARE(rig.form->model().plan().projectorCount(), 3.0);
     QCOMPARE(slices(rig), (QStringList{"384-1664", "1280-2560", "2176-3456", "N/A-N/A", "N/A-N/A", "N/A-N/A",
                                        "N/A-N/A", "N/A-N/A"}));
     QCOMPARE(rig.find<QPlainTextEdit>("ImageContentInfoMemo")->toPlainText(),
@@ -161,7 +161,7 @@ void PlanningTest::firstShowPlansThreeProjectors() {
     QCOMPARE(frames.size(), QSize(905, 110));
     QCOMPARE(frames.pixelColor(82, 50), QColor(255, 0, 0));
     QCOMPARE(frames.pixelColor(159, 50), QColor(0, 0, 255));
-    QCOMPARE(rig.form->state().PlacementRects[2].left, 159);
+    QCOMPARE(rig.form->model().plan().placementRect(2).left, 159);
     QCOMPARE(rig.find<QLabel>("ProjPlaceImage")->pixmap().size(), QSize(477, 128));
 }
 
@@ -241,7 +241,7 @@ void PlanningTest::calculator() {
     QCOMPARE(rig.fieldText("OWidthPlanningEdit"), rig.fieldText("OWidthEdit"));
     if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QVERIFY(rig.find<QPushButton>("CalcOutButton")->isEnabled());
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
 }
 
 void PlanningTest::enterMovesOnWithoutCalculating() {
@@ -399,10 +399,11 @@ void PlanningTest::overlapSpinButtons() {
     emit planning->upClick();
     QCOMPARE(rig.fieldText("OWidthEdit"), QString("383"));
     // A handler that talks to the devices is under way: the step waits its turn.
-    rig.form->state().CommandBusy = 1;
-    emit display->upClick();
-    QCOMPARE(rig.fieldText("OWidthEdit"), QString("383"));
-    rig.form->state().CommandBusy = 0;
+    {
+        BusyScope held(rig.form->model().editing().commandBusyFlag(), BusyScope::Kind::Hold);
+        emit display->upClick();
+        QCOMPARE(rig.fieldText("OWidthEdit"), QString("383"));
+    }
 
     // At the minimum, down changes nothing.
     typeAndLeave(rig, "OWidthEdit", "64");
@@ -437,7 +438,7 @@ void PlanningTest::linkedSendsAndDeviceRefresh() {
     QCOMPARE(rig.fieldText("HorizontalOutEdit"), QString("43.333"));
     QCOMPARE(rig.find<QComboBox>("ProjectorResComboBox")->currentText(), QString("1024x768"));
     QCOMPARE(rig.fieldText("OWidthEdit"), QString("256"));
-    QCOMPARE(rig.form->state().MaxOverlapWidth, 512);
+    QCOMPARE(rig.form->model().plan().maxOverlapWidth(), 512);
     QCOMPARE(slices(rig).mid(0, 5), (QStringList{"0-1024", "768-1792", "1536-2560", "2304-3328", "N/A-N/A"}));
 
     // A new count and overlap go to the device.
@@ -461,10 +462,10 @@ void PlanningTest::linkedSendsAndDeviceRefresh() {
 
     // While the page is being refreshed nothing is sent.
     rig.com1->clearRequests();
-    rig.form->state().Refreshing = true;
+    rig.form->model().editing().setRefreshing(true);
     choose(rig, "NumOfScreenComboBox", 1);
     typeAndLeave(rig, "OWidthEdit", "64");
-    rig.form->state().Refreshing = false;
+    rig.form->model().editing().setRefreshing(false);
     QCOMPARE(withoutProbes(LinkRig::wire(*rig.com1)), QStringList{});
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
     // The only message was the take-over's: the device's wall differs from the planned one.
@@ -480,7 +481,7 @@ void PlanningTest::linkedSendsAndDeviceRefresh() {
     QVERIFY(rig.host.messages().last().startsWith("For Lumivane to control 2 Kestrixs:"));
     QVERIFY(!rig.form->engine().LinkActive());
     QCOMPARE(rig.find<QComboBox>("NumOfScreenComboBox")->currentIndex(), 1);
-    QCOMPARE(rig.form->state().ProjectorCount, 2.0);
+    QCOMPARE(rig.form->model().plan().projectorCount(), 2.0);
     QCOMPARE(withoutProbes(LinkRig::wire(*rig.com1)), QStringList{});
 }
 
@@ -525,7 +526,7 @@ void PlanningTest::tooManyProjectorsKeepTheCountInForce() {
     QCOMPARE(rig.host.messages(),
              QStringList{"Error! Minimum # of screen calculated is greater than 8. Please enter valid "
                          "Horizontal/Vertical Output Size and Projector Resolution."});
-    QCOMPARE(rig.form->state().ProjectorCount, 1.0);
+    QCOMPARE(rig.form->model().plan().projectorCount(), 1.0);
     // Eight centred projectors are refused: the one projector in force is selected again.
     choose(rig, "NumOfScreenComboBox", 7);
     QCOMPARE(rig.host.messages().last(),
@@ -561,7 +562,7 @@ void PlanningTest::recomputedWidthsAreShownWhole() {
     choose(rig, "ProjectorResComboBox", 2);
     // The screen of the last calculation, not the 123456 typed since.
     const QString inForce = QStringLiteral("3833333");
-    const double widthInForce = rig.form->state().ScreenWidth;
+    const double widthInForce = rig.form->model().plan().screenWidth();
     typeInto(horizontal, "1e300");
     typeInto(vertical, "1e-300");
     rig.host.entries.clear();
@@ -570,7 +571,7 @@ void PlanningTest::recomputedWidthsAreShownWhole() {
              QStringList{"Error! Minimum # of screen calculated is greater than 8. Please enter valid "
                          "Horizontal/Vertical Output Size and Projector Resolution."});
     QCOMPARE(horizontal->text(), inForce);
-    QCOMPARE(rig.form->state().ScreenWidth, widthInForce);
+    QCOMPARE(rig.form->model().plan().screenWidth(), widthInForce);
     QCOMPARE(vertical->text(), QString("1000000"));
     rig.host.entries.clear();
     rig.find<QPushButton>("CalcOutButton")->click();
@@ -658,7 +659,7 @@ void PlanningTest::refusedCalculationLeavesThePlan() {
     QCOMPARE(plan(rig), before);
     QCOMPARE(rig.find<QLabel>("ProjectorImage")->pixmap().toImage(), frames);
     QCOMPARE(rig.find<QLabel>("ProjPlaceImage")->pixmap().toImage(), placement);
-    QCOMPARE(rig.form->state().ScreenWidth, 30.0);
+    QCOMPARE(rig.form->model().plan().screenWidth(), 30.0);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("HorizontalOutEdit"));
 
     // The next push sends the plan's overlap, never the minimum the refused screen would have had.
@@ -694,8 +695,8 @@ void PlanningTest::refusedResolutionLeavesThePlan() {
                          "Horizontal/Vertical Output Size and Projector Resolution."});
     QCOMPARE(rig.find<QComboBox>("ProjectorResComboBox")->currentText(), QString("1024x768"));
     QCOMPARE(plan(rig), before);
-    QCOMPARE(rig.form->state().ProjectorResH, 1024.0);
-    QCOMPARE(rig.form->state().ImageHeight, 768.0);
+    QCOMPARE(rig.form->model().plan().projectorResH(), 1024.0);
+    QCOMPARE(rig.form->model().plan().imageHeight(), 768.0);
 }
 
 // Every place that shows a value shows the one in force: the overlap fields after a refused overlap
@@ -768,7 +769,7 @@ void PlanningTest::placementCentresFromThePlannedOverlap() {
     LinkRig rig(nullptr, nullptr);
     rig.showOffline();
     typeAndLeave(rig, "OWidthEdit", "200");
-    QCOMPARE(rig.form->state().OverlapPixels, 384.0);
+    QCOMPARE(rig.form->model().plan().overlapPixels(), 384.0);
     QCOMPARE(rig.fieldText("ImageSizeHLabel"), QString("3440"));
     const QImage placement = rig.find<QLabel>("ProjPlaceImage")->pixmap().toImage();
     auto marked = [&placement](int x) {

@@ -372,7 +372,7 @@ void PushTest::pushesWhatThePagesShow() {
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
     QCOMPARE(withoutProbes(LinkRig::wire(*rig.com1)), twoDevices ? twoDevicePush(n) : oneDevicePush(n));
     QCOMPARE(rig.host.messages(), QStringList{});
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
     // The notice named each part as it went out and how far along the pass was; the read-back that
     // verifies the pass followed with its own notice, and both are gone.
     QStringList notices = rig.host.progressTexts;
@@ -505,14 +505,14 @@ void PushTest::deviceTwoGetsWhatThePageShowedBeforeTheReRead() {
     const SimOptions sim = controller();
     LinkRig rig(&sim, nullptr);
     connectWithWall(rig, true, 6);
-    rig.form->state().Refreshing = true; // filled in as a loaded file would, without sending
+    rig.form->model().editing().setRefreshing(true); // filled in as a loaded file would, without sending
     edit(rig, "Black6Edit")->setText("17");
     rig.form->findChild<QComboBox *>("TestPattern7ComboBox")->setCurrentIndex(3);
     edit(rig, "LHaloWidth5Edit")->setText("12");
     edit(rig, "Gamma8Edit")->setText("1.8");
     edit(rig, "RGammaWidth6Edit")->setText("90");
     edit(rig, "RGammaOffset6Edit")->setText("7");
-    rig.form->state().Refreshing = false;
+    rig.form->model().editing().setRefreshing(false);
 
     rig.trigger("SendCurrentSettingstoKestrixs1");
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
@@ -591,7 +591,7 @@ void PushTest::valueThatDoesNotConvertEndsThePass() {
     const QStringList full = twoDevicePush(6);
     QCOMPARE(withoutProbes(LinkRig::wire(*rig.com1)), full.mid(0, full.indexOf(lastSent) + 1));
     QCOMPARE(rig.host.messages(), QStringList{SettingsPush::invalidValueMessage()});
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
     QVERIFY(!rig.host.progressVisible);
 }
 
@@ -663,7 +663,7 @@ void PushTest::unacknowledgedCommandEndsThePassAndTheLink() {
     QCOMPARE(rig.host.messages(), QStringList{});
     QVERIFY(!rig.host.progressVisible);
     QCOMPARE(rig.host.progressTexts.size(), 2);
-    QCOMPARE(rig.form->state().CommandBusy, 0);
+    QCOMPARE(rig.form->model().editing().commandBusy(), 0);
     // Disconnected: the port closed, the device menus off, the pages told there is no link.
     QVERIFY(!rig.form->engine().LinkActive());
     QVERIFY(!rig.form->port().isOpen());
@@ -698,7 +698,7 @@ void PushTest::readThenPushChangesNothing() {
                                           : "Serial communication established.");
     rig.trigger(twoDevices ? "KestrixconnectedthruController1" : "KestrixconnectedtoSerialPortdirectly1");
     QVERIFY2(rig.clean(), qPrintable(rig.problems()));
-    QCOMPARE(rig.form->state().DeviceCount, twoDevices ? 2 : 1);
+    QCOMPARE(rig.form->model().link().deviceCount(), twoDevices ? 2 : 1);
     // Every page offers the wall's screens, and no more.
     for (const char *group : {"SourceScreenSelectRadioGroup", "SeamScreenSelectRadioGroup"}) {
         QVERIFY(rig.form->findChild<QRadioButton *>(QStringLiteral("%1Item%2").arg(group).arg(n)));

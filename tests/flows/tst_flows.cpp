@@ -12,7 +12,6 @@
 #include "ScriptedHost.h"
 #include "StatusQueries.h"
 #include "TApdComPort.h"
-#include "WindowState.h"
 
 #include <QtTest>
 
@@ -63,7 +62,6 @@ struct FlowRig {
     Pacing pacing = Pacing::real().pausesScaled(0.1);
     ScriptedHost host;
     DeviceModel model;
-    WindowState &state = model.state();
     std::unique_ptr<KestrixSimulator> sim;
     TApdComPort port;
     std::unique_ptr<CommandEngine> engine;
@@ -85,10 +83,10 @@ struct FlowRig {
         }
         port.setPortMap(map);
         port.setTickMs(pacing.tickMs);
-        engine = std::make_unique<CommandEngine>(port, host, state.CommandBusy, pacing);
+        engine = std::make_unique<CommandEngine>(port, host, model.editing().commandBusyFlag(), pacing);
         queries = std::make_unique<StatusQueries>(*engine, model);
         view.host = &host;
-        connect = std::make_unique<ConnectFlow>(*engine, host, state, view);
+        connect = std::make_unique<ConnectFlow>(*engine, host, model, view);
         read = std::make_unique<ReadFlow>(*engine, host, model, *queries, *connect, view);
     }
     ~FlowRig() {
@@ -195,16 +193,16 @@ void FlowsTest::connectsAndReads() {
     QCOMPARE(rig.wire(), wire);
 
     const int devices = controller ? 2 : 1;
-    QCOMPARE(rig.state.DeviceCount, devices);
+    QCOMPARE(rig.model.link().deviceCount(), devices);
     QCOMPARE(rig.view.deviceCount, devices);
-    QCOMPARE(rig.state.ModelFromDevices, 1);
+    QVERIFY(rig.model.editing().modelFromDevices());
     QCOMPARE(rig.model.output(1, 2).BlackLevel, quint8(61));
     QCOMPARE(rig.model.input(1, 3).HActive, 1280);
     QCOMPARE(rig.view.version1, QString("2.17a"));
     if (controller) {
         QCOMPARE(rig.view.idCount, 2);
-        QCOMPARE(rig.state.DeviceIds[1], 5);
-        QCOMPARE(rig.state.DeviceIds[2], 6);
+        QCOMPARE(rig.model.link().deviceId(1), 5);
+        QCOMPARE(rig.model.link().deviceId(2), 6);
         QCOMPARE(int(rig.model.output(2, 3).BlackLevel), 77);
         QCOMPARE(rig.model.output(2, 2).OverlapWidth, 256);
         QCOMPARE(rig.view.version2, QString("3.01b"));
@@ -274,14 +272,14 @@ void FlowsTest::failedRecordQuestion() {
     if (goOn) {
         // Everything else was read; the skipped record counts as done.
         QCOMPARE(rig.view.allReadCalls, 1);
-        QCOMPARE(rig.state.ModelFromDevices, 1);
+        QVERIFY(rig.model.editing().modelFromDevices());
         QCOMPARE(rig.view.progress.last(), qMakePair(9, 9));
         QVERIFY(rig.wire().endsWith("38400 OINFOKX 4"));
     } else {
         QCOMPARE(rig.host.messages().last(),
                  QString("Kestrix communication error! Please check Serial connections and try again (-3)"));
         QCOMPARE(rig.view.allReadCalls, 0);
-        QCOMPARE(rig.state.ModelFromDevices, 0);
+        QVERIFY(!rig.model.editing().modelFromDevices());
         // Nothing is asked after the record the user gave up on.
         QCOMPARE(rig.wire().last(), QString("38400 IINFOKX 2"));
     }

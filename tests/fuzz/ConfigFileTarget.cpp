@@ -6,7 +6,6 @@
 #include "ModelAccessors.h"
 #include "ModelFields.h"
 #include "PlanningMath.h"
-#include "WindowState.h"
 
 #include <QByteArray>
 
@@ -23,12 +22,12 @@ constexpr int kPictureWidth = 500;
 // What the refresh after a load takes from the records, in the order the pages and the planning code
 // take it. Out-of-table reads and overflows are the sanitizers' to report; the rest is checked here.
 const char *refreshFromModel(DeviceModel &model) {
-    const WindowState &state = model.state();
+    const PlanModel &plan = model.plan();
     UpdateDefaultSourceSize(model);
-    const bool knownSize = (state.DefaultSourceWidth == 640 && state.DefaultSourceHeight == 480) ||
-                           (state.DefaultSourceWidth == 800 && state.DefaultSourceHeight == 600) ||
-                           (state.DefaultSourceWidth == 1024 && state.DefaultSourceHeight == 768) ||
-                           (state.DefaultSourceWidth == 1280 && state.DefaultSourceHeight == 1024);
+    const int width = plan.defaultSourceWidth();
+    const int height = plan.defaultSourceHeight();
+    const bool knownSize = (width == 640 && height == 480) || (width == 800 && height == 600) ||
+                           (width == 1024 && height == 768) || (width == 1280 && height == 1024);
     if (!knownSize) return "default source size not from the format table";
 
     for (int device = 1; device <= 2; ++device)
@@ -36,7 +35,7 @@ const char *refreshFromModel(DeviceModel &model) {
             IsInputLocked(model, device, channel);
             UpdatePositionBounds(model, device, channel);
             const InputInfo &r = model.input(device, channel);
-            if (state.HPositionMin > r.HPositionCenter || state.VPositionMin > r.VPositionCenter)
+            if (plan.hPositionMin() > r.HPositionCenter || plan.vPositionMin() > r.VPositionCenter)
                 return "position minimum above the centre";
         }
     for (int screen = 1; screen <= 8; ++screen) {
@@ -46,7 +45,7 @@ const char *refreshFromModel(DeviceModel &model) {
 
     const OutputInfo &system = model.output(1, 1);
     const int sourceWidth = SourceWidth(model), sourceHeight = SourceHeight(model);
-    const double projectorResH = state.DefaultSourceWidth;
+    const double projectorResH = plan.defaultSourceWidth();
     // The Planning page takes the projector count only when it is one of its choices.
     const int n = isValidProjectorCount(system.TotalProjectors) ? system.TotalProjectors : 1;
     const DeviceLayout layout = layoutFromDevices(n, sourceWidth, sourceHeight, system.OverlapWidth);

@@ -164,11 +164,11 @@ void tst_model::positionBounds() {
         r.VPositionLimit = vLimit;
     });
     UpdatePositionBounds(model, 2, 3);
-    const WindowState &state = model.state();
-    QTEST(int(state.HPositionMin), "hMin");
-    QTEST(int(state.HPositionMax), "hMax");
-    QTEST(int(state.VPositionMin), "vMin");
-    QTEST(int(state.VPositionMax), "vMax");
+    const PlanModel &plan = model.plan();
+    QTEST(int(plan.hPositionMin()), "hMin");
+    QTEST(int(plan.hPositionMax()), "hMax");
+    QTEST(int(plan.vPositionMin()), "vMin");
+    QTEST(int(plan.vPositionMax()), "vMax");
 }
 
 // What a file may hold and a push send: from 0 to just short of the device's own limit, and never
@@ -240,13 +240,12 @@ void tst_model::defaultSourceSize_data() {
 void tst_model::defaultSourceSize() {
     QFETCH(int, format);
     DeviceModel model;
-    WindowState &state = model.state();
-    state.DefaultSourceWidth = 777;
-    state.DefaultSourceHeight = 555;
+    PlanModel &plan = model.plan();
+    plan.setDefaultSourceSize(777, 555);
     model.editOutput(1, 1, [&](OutputInfo &o) { o.OutputFormat = quint8(format); });
     UpdateDefaultSourceSize(model);
-    QTEST(int(state.DefaultSourceWidth), "width");
-    QTEST(int(state.DefaultSourceHeight), "height");
+    QTEST(int(plan.defaultSourceWidth()), "width");
+    QTEST(int(plan.defaultSourceHeight()), "height");
 }
 
 void tst_model::inputLockedOnlyForOne() {
@@ -264,10 +263,10 @@ void tst_model::outOfRangeAddressesRefused() {
     DeviceModel model;
     model.editInput(2, 0, [](InputInfo &i) { i.VideoLocked = 1; }); // column 0 is not a channel
     QVERIFY(!IsInputLocked(model, 2, 0));
-    model.state().HPositionMax = 7;
+    model.plan().setPositionLimits(0, 7, 0, 0);
     model.editInput(1, 0, [](InputInfo &i) { i.HPositionCenter = 500; });
     UpdatePositionBounds(model, 1, 0);
-    QCOMPARE(model.state().HPositionMax, 7);
+    QCOMPARE(model.plan().hPositionMax(), 7);
 }
 
 void tst_model::versionStopsAtNul() {

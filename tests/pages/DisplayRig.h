@@ -36,7 +36,6 @@ struct DisplayRig {
     QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
     QCheckBox *box(const QString &name) const { return find<QCheckBox>(name); }
     QComboBox *list(const QString &name) const { return find<QComboBox>(name); }
-    WindowState &state() const { return rig->form->state(); }
     DeviceModel &model() const { return rig->form->model(); }
     QStringList messages() const { return rig->host.messages(); }
 

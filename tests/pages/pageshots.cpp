@@ -74,7 +74,7 @@ int main(int argc, char **argv) {
     // The Information page with its service groups shown and a record on them.
     InformationPage *info = form.informationPage();
     form.phasePageControl()->setCurrentWidget(info);
-    form.state().ModelFromDevices = 1;
+    form.model().editing().setModelFromDevices(true);
     DeviceModel &model = form.model();
     model.setInput(1, 1,
                    InputInfo{1, 1, {}, 12,    0,      0,      {},   1344, 0,    296,  0,    35, 1024, 768,

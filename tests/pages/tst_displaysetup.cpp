@@ -2,6 +2,7 @@
 // The Display Setup page in the real window, on two simulated devices behind the Controller: test
 // patterns, edges, spin limits, a held spin button on a slow line, the system controls, the refresh and
 // the arrangement for n projectors; and page activation after a read.
+#include "BusyScope.h"
 #include "CommandEngine.h"
 #include "DisplayRig.h"
 #include "FieldEditors.h"
@@ -49,12 +50,13 @@ void DisplaySetupTest::testPatternOfScreenSix() {
     QCOMPARE(d.wire(2), (QStringList{"*2OTPMKX 2 9 0 0", "*2OTPMKX 2 9 0 1"}));
     QCOMPARE(int(d.model().output(2, 2).TestGrid), 1);
     QCOMPARE(int(d.model().output(2, 2).TestPattern), 9);
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
     // While another device action runs the change does nothing.
-    d.state().CommandBusy = 1;
-    d.box("TestGrid6CheckBox")->click();
-    QVERIFY(d.wire(0).isEmpty());
-    d.state().CommandBusy = 0;
+    {
+        BusyScope held(d.model().editing().commandBusyFlag(), BusyScope::Kind::Hold);
+        d.box("TestGrid6CheckBox")->click();
+        QVERIFY(d.wire(0).isEmpty());
+    }
 }
 
 void DisplaySetupTest::rasterBeforeAnyPattern() {
@@ -124,7 +126,7 @@ void DisplaySetupTest::edgeSpinSteps() {
     QTEST(d.edit(field)->text(), "textAfter");
     QCOMPARE(d.wire(int(wire.size())), wire);
     QVERIFY(d.messages().isEmpty());
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 void DisplaySetupTest::exitMessages_data() {
@@ -182,7 +184,7 @@ void DisplaySetupTest::heldSpinOnASlowLineHasOneCommandOnTheWire() {
     QTest::mousePress(spin, Qt::LeftButton, {}, QPoint(5, 3));
     QTest::qWait(2000);
     QTest::mouseRelease(spin, Qt::LeftButton, {}, QPoint(5, 3));
-    QTRY_COMPARE(d.state().CommandBusy, 0);
+    QTRY_COMPARE(d.model().editing().commandBusy(), 0);
     const QList<SimRequest> requests = d.rig->com1->requests();
     // Every step that changed the text sent once, and the next command left only after the late
     // acknowledgement of the one before.
@@ -231,7 +233,7 @@ void DisplaySetupTest::systemControls() {
         DisplayRig d;
         c.act(d);
         QVERIFY2(d.wire(int(c.wire.size())) == c.wire, c.what);
-        QCOMPARE(d.state().CommandBusy, 0);
+        QCOMPARE(d.model().editing().commandBusy(), 0);
     }
     // The basic enable box with a gamma that is not a number: a message, nothing sent, not busy.
     DisplayRig d;
@@ -239,7 +241,7 @@ void DisplaySetupTest::systemControls() {
     d.box("BasicEdgeFeatheringCheckBox")->click();
     QCOMPARE(d.messages(), QStringList{"Error! 'abc' is not a valid Edge Feathering Gamma value."});
     QVERIFY(d.wire(0).isEmpty());
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 void DisplaySetupTest::advancedModeWithTwoDevices() {
@@ -263,7 +265,7 @@ void DisplaySetupTest::advancedModeWithTwoDevices() {
     for (int s = 1; s <= 8; ++s)
         QVERIFY(!d.find<QGroupBox>(QStringLiteral("EdgeFeather%1GroupBox").arg(s))->isHidden());
     QVERIFY(d.messages().isEmpty());
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 void DisplaySetupTest::advancedModeWithTheLinkDown() {
@@ -300,10 +302,10 @@ void DisplaySetupTest::refreshWritesTheModel() {
     curve->setItemIndex(1);
     d.rig->com1->clearRequests();
     {
-        const bool before = d.state().Refreshing;
-        d.state().Refreshing = true;
+        const bool before = d.model().editing().refreshing();
+        d.model().editing().setRefreshing(true);
         d.page->RefreshDisplayPage();
-        d.state().Refreshing = before;
+        d.model().editing().setRefreshing(before);
     }
     QCOMPARE(d.edit("Black1Edit")->text(), QString("200"));
     QCOMPARE(d.edit("Gamma1Edit")->text(), QString("2.2"));
@@ -447,7 +449,7 @@ void DisplaySetupTest::pageActivation() {
     QCOMPARE(d.rig->host.statusTexts.last(), QString("Note: No Kestrix communication established yet."));
     pages->setCurrentWidget(d.rig->form->informationPage());
     QVERIFY(!d.find<QWidget>("SystemSaveButton")->isEnabled());
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 // With the service fields shown, Enter in a left feather offset goes on to the same screen's right

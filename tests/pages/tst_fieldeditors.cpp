@@ -2,6 +2,7 @@
 // The field editors on a small page of their own, against the simulator behind a Controller with two
 // devices: exit validation and its messages, the pair rule, Refreshing and the link, every-device
 // families, the bridge threshold's empty text, spin limits, the Enter key and the CommandBusy guard.
+#include "BusyScope.h"
 #include "DeviceModel.h"
 #include "FieldEditors.h"
 #include "ProtocolRig.h"
@@ -22,9 +23,9 @@ struct Page {
     ProtocolRig rig{ProtocolRig::Setup{true, {1, 2}}};
     QWidget window;
     QLineEdit *other = new QLineEdit(&window); // somewhere to move the focus to
-    FieldEditors editors{PageContext{*rig.commands, rig.model, rig.state, rig.host,
-                                     [this] { return rig.engine->LinkActive(); }},
-                         &window};
+    FieldEditors editors{
+        PageContext{*rig.commands, rig.model, rig.host, [this] { return rig.engine->LinkActive(); }},
+        &window};
     QStringList restored;
 
     Page() {
@@ -44,10 +45,7 @@ struct Page {
                 restored.append(QStringLiteral("%1:%2").arg(int(f)).arg(screen));
                 if (f == FamilyId::SeamGain) edit("SeamGain1Edit")->setText("12");
             });
-        rig.state.HPositionMin = 100;
-        rig.state.HPositionMax = 356;
-        rig.state.VPositionMin = -10;
-        rig.state.VPositionMax = 20;
+        rig.model.plan().setPositionLimits(100, 356, -10, 20);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -278,7 +276,7 @@ void FieldEditorsTest::upAndDownStepLikeTheSpinButton() {
     page.other->setFocus();
     QVERIFY(page.wire(0).isEmpty());
     QVERIFY(page.rig.host.messages().isEmpty());
-    QCOMPARE(page.rig.state.CommandBusy, 0);
+    QCOMPARE(page.rig.model.editing().commandBusy(), 0);
 }
 
 void FieldEditorsTest::pairValidatesWidthFirstAndFocusesTheFailure() {
@@ -313,10 +311,10 @@ void FieldEditorsTest::pairValidatesWidthFirstAndFocusesTheFailure() {
 void FieldEditorsTest::linkDownOrRefreshingSendsNothingButBridgeThresholdKeepsItsValue() {
     Page page;
     page.rig.model.editOutput(2, 1, [&](OutputInfo &r) { r.BlackLevel = 7; });
-    page.rig.state.Refreshing = true;
+    page.rig.model.editing().setRefreshing(true);
     page.edit("Black5Edit")->setText("90");
     QVERIFY(page.editors.EditExit("Black5Edit"));
-    page.rig.state.Refreshing = false;
+    page.rig.model.editing().setRefreshing(false);
     page.rig.engine->SetLinkActive(false);
     QVERIFY(page.editors.EditExit("Black5Edit"));
     QCOMPARE(int(page.rig.model.output(2, 1).BlackLevel), 7);
@@ -374,7 +372,7 @@ void FieldEditorsTest::spinSteps() {
     QCOMPARE(page.wire(int(wire.size())), wire);
     QVERIFY(page.rig.host.messages().isEmpty());
     QVERIFY(page.other->hasFocus()); // the spin button leaves the focus where it was
-    QCOMPARE(page.rig.state.CommandBusy, 0);
+    QCOMPARE(page.rig.model.editing().commandBusy(), 0);
 }
 
 void FieldEditorsTest::spinWithUnparsableTextAndWhileBusy() {
@@ -383,14 +381,14 @@ void FieldEditorsTest::spinWithUnparsableTextAndWhileBusy() {
     page.click("PhaseUpDown", true);
     QCOMPARE(page.rig.host.messages(), QStringList{"Error! 'x' is not a valid Phase Value."});
     QVERIFY(page.edit("PhaseEdit")->hasFocus());
-    QCOMPARE(page.rig.state.CommandBusy, 0);
+    QCOMPARE(page.rig.model.editing().commandBusy(), 0);
     // The next press works normally.
     page.edit("PhaseEdit")->setText("3");
     page.click("PhaseUpDown", true);
     QCOMPARE(page.edit("PhaseEdit")->text(), QString("4"));
     QCOMPARE(page.wire(1), QStringList{"*1ICPHOKX 3 M 4"});
     // While another device action runs a step does nothing.
-    page.rig.state.CommandBusy = 1;
+    BusyScope held(page.rig.model.editing().commandBusyFlag(), BusyScope::Kind::Hold);
     page.click("PhaseUpDown", true);
     QCOMPARE(page.edit("PhaseEdit")->text(), QString("4"));
     QVERIFY(page.wire(0).isEmpty());

@@ -12,9 +12,9 @@ RadioGroup *group(DisplayRig &d, int k) {
     return d.find<RadioGroup>(QStringLiteral("ProjTest%1RadioGroup").arg(k));
 }
 void setQuietly(DisplayRig &d, QCheckBox *box, bool on) {
-    d.state().Refreshing = true;
+    d.model().editing().setRefreshing(true);
     box->setChecked(on);
-    d.state().Refreshing = false;
+    d.model().editing().setRefreshing(false);
 }
 } // namespace
 
@@ -49,8 +49,8 @@ void ProjectorSetupTest::whiteWithTwoDevices() {
     QVERIFY(!d.box("ProjTest3GridCheckBox")->isChecked());
     QCOMPARE(group(d, 4)->itemIndex(), 5);
     QCOMPARE(int(d.model().output(2, 4).TestPattern), 9);
-    QCOMPARE(d.state().CommandBusy, 0);
-    QVERIFY(!d.state().Refreshing);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
+    QVERIFY(!d.model().editing().refreshing());
 }
 
 void ProjectorSetupTest::choices_data() {
@@ -88,7 +88,7 @@ void ProjectorSetupTest::choices() {
 
 void ProjectorSetupTest::oneDeviceLinkDown() {
     DisplayRig d(true, {1});
-    QCOMPARE(d.state().DeviceCount, 1);
+    QCOMPARE(d.model().link().deviceCount(), 1);
     d.list("TestPattern5ComboBox")->setCurrentIndex(3);
     d.rig->trigger("DisconnectSerialCo1");
     d.model().editOutput(2, 1, [&](OutputInfo &r) { r.TestPattern = 7; });
@@ -113,7 +113,7 @@ void ProjectorSetupTest::displayPatternChangeClearsTheChoice() {
     for (int k = 1; k <= 4; ++k)
         QCOMPARE(group(d, k)->itemIndex(), -1);
     QVERIFY(d.box("ProjTest3GridCheckBox")->isChecked()); // the check boxes keep their state
-    QVERIFY(!d.state().Refreshing);
+    QVERIFY(!d.model().editing().refreshing());
 }
 
 // Without a link the choices are cleared all the same; nothing is sent. Driven with the mouse and the
@@ -136,8 +136,8 @@ void ProjectorSetupTest::displayPatternChangeClearsTheChoiceWithTheLinkDown() {
     for (int k = 1; k <= 4; ++k)
         QCOMPARE(group(d, k)->itemIndex(), -1);
     QVERIFY(d.wire(0).isEmpty());
-    QVERIFY(!d.state().Refreshing);
-    QCOMPARE(d.state().CommandBusy, 0);
+    QVERIFY(!d.model().editing().refreshing());
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 QTEST_MAIN(ProjectorSetupTest)

@@ -121,7 +121,7 @@ void SeamRemovalTest::everyGainIsCheckedBeforeSending() {
     d.seams->fieldEditors()->editor("SeamGain1Edit")->UpDownUpClick();
     QCOMPARE(d.messages().size(), 1);
     QVERIFY(d.wire(0).isEmpty());
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 void SeamRemovalTest::refresh() {
@@ -141,7 +141,7 @@ void SeamRemovalTest::refresh() {
     d.select(1); // a channel select refreshes too
     QCOMPARE(d.edit("BridgeThresholdEdit")->text(), QString("40"));
     QVERIFY(d.wire(0).isEmpty()); // the bridge box set by a refresh sends nothing
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 // The devices report 16 on every channel. A threshold the user sets is the system's: choosing another
@@ -174,7 +174,7 @@ void SeamRemovalTest::bridgeBoxes() {
         QCOMPARE(d.wire(4),
                  (QStringList{"*1BRDGSEAM 1 1", "*1BRDGSEAM 2 1", "*1BRDGSEAM 3 1", "*1BRDGSEAM 4 1"}));
         QVERIFY(d.seams->bridgeSingleChecked());
-        QCOMPARE(d.state().CommandBusy, 0);
+        QCOMPARE(d.model().editing().commandBusy(), 0);
     }
     {
         // Two devices, clicked with the mouse in the shown window: screen 6 is device 2's channel 2, and
@@ -228,7 +228,7 @@ void SeamRemovalTest::resetSeamGain() {
     QCOMPARE(d.gains(), QStringList(8, "128"));
     QCOMPARE(d.wire(1), QStringList{"*2MANSEAM 2 -4 128 128 128 128 128 128 128 128"});
     QVERIFY(d.messages().isEmpty());
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 void SeamRemovalTest::autoSeamGain() {
@@ -243,7 +243,7 @@ void SeamRemovalTest::autoSeamGain() {
     QCOMPARE(all.size(), 8);
     QCOMPARE(all.first(), QString("*1AUTOSEAM 1"));
     QCOMPARE(all.last(), QString("*2AUTOSEAM 4"));
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 QTEST_MAIN(SeamRemovalTest)

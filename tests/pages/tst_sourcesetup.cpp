@@ -2,6 +2,7 @@
 // The Source Setup page in the real window, on simulated devices behind the Controller: the channel
 // mapping, the lock rules, the colour formats, the position bounds, the save and reset buttons and the
 // automatic colour balance.
+#include "BusyScope.h"
 #include "DisplayRig.h"
 #include "FieldEditors.h"
 #include "FieldTable.h"
@@ -137,8 +138,8 @@ void SourceSetupTest::positionBoundsFollowTheSelectedChannel() {
     in.HPosition = 200;
     d.model().setInput(1, 3, in);
     d.select(3);
-    QCOMPARE(d.state().HPositionMin, 72);
-    QCOMPARE(d.state().HPositionMax, 317);
+    QCOMPARE(d.model().plan().hPositionMin(), 72);
+    QCOMPARE(d.model().plan().hPositionMax(), 317);
     d.edit("HPositionEdit")->setText("318");
     QVERIFY(!d.source->fieldEditors()->EditExit("HPositionEdit"));
     QCOMPARE(d.messages(), QStringList{"Error! H Position value out of bounds! (72 - 317)"});
@@ -147,7 +148,7 @@ void SourceSetupTest::positionBoundsFollowTheSelectedChannel() {
     QVERIFY(d.source->fieldEditors()->EditExit("HPositionEdit"));
     QCOMPARE(d.wire(1).size(), 1);
     d.select(1); // the simulator's channel 1: centre 296, limit 600
-    QCOMPARE(d.state().HPositionMax, 296 + 128);
+    QCOMPARE(d.model().plan().hPositionMax(), 296 + 128);
 
     // Screen 7 is device 2's channel 3: its own bounds, not those of device 1's channel 3.
     d.model().editInput(1, 3, [](InputInfo &first) {
@@ -160,13 +161,13 @@ void SourceSetupTest::positionBoundsFollowTheSelectedChannel() {
     second.VPositionCenter = 40;
     d.model().setInput(2, 3, second);
     d.select(7);
-    QCOMPARE(d.state().HPositionMin, 122);
-    QCOMPARE(d.state().HPositionMax, 373);
-    QCOMPARE(d.state().VPositionMin, 24);
-    QCOMPARE(d.state().VPositionMax, 56);
+    QCOMPARE(d.model().plan().hPositionMin(), 122);
+    QCOMPARE(d.model().plan().hPositionMax(), 373);
+    QCOMPARE(d.model().plan().vPositionMin(), 24);
+    QCOMPARE(d.model().plan().vPositionMax(), 56);
     d.select(3);
-    QCOMPARE(d.state().HPositionMin, 72);
-    QCOMPARE(d.state().VPositionMax, 36);
+    QCOMPARE(d.model().plan().hPositionMin(), 72);
+    QCOMPARE(d.model().plan().vPositionMax(), 36);
 }
 
 void SourceSetupTest::saveConfig() {
@@ -174,7 +175,7 @@ void SourceSetupTest::saveConfig() {
         SourceRig one({1});
         one.find<QPushButton>("SaveAllConfigButton")->click();
         QCOMPARE(one.wire(4), (QStringList{"*1ICSAVKX 1", "*1ICSAVKX 2", "*1ICSAVKX 3", "*1ICSAVKX 4"}));
-        QCOMPARE(one.state().CommandBusy, 0);
+        QCOMPARE(one.model().editing().commandBusy(), 0);
     }
     SourceRig d;
     d.select(6);
@@ -183,10 +184,11 @@ void SourceSetupTest::saveConfig() {
     d.find<QPushButton>("SaveAllConfigButton")->click();
     QCOMPARE(d.wire(8).size(), 8);
     // While another device action runs, and with the link down, the buttons do nothing.
-    d.state().CommandBusy = 1;
-    d.find<QPushButton>("SaveConfigButton")->click();
-    QVERIFY(d.wire(0).isEmpty());
-    d.state().CommandBusy = 0;
+    {
+        BusyScope held(d.model().editing().commandBusyFlag(), BusyScope::Kind::Hold);
+        d.find<QPushButton>("SaveConfigButton")->click();
+        QVERIFY(d.wire(0).isEmpty());
+    }
     d.rig->trigger("DisconnectSerialCo1");
     d.rig->com1->clearRequests();
     d.source->SaveAllConfigButtonClick();
@@ -208,7 +210,7 @@ void SourceSetupTest::resetConfig() {
     QCOMPARE(d.commands(1), QStringList{"*2ICRSTKX 3"});
     // The device's defaults were read back and shown.
     QCOMPARE(d.edit("HPositionEdit")->text(), QString("296"));
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
     QVERIFY(!d.rig->host.isBusyCursor());
 }
 
@@ -223,7 +225,7 @@ void SourceSetupTest::autoColorBalance() {
     QVERIFY(d.wire(0).isEmpty());
     QCOMPARE(d.edit("PhaseEdit")->text(), QString("7"));
     QVERIFY(d.enabled("OverallColorGroupBox"));
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 
     // Confirmed: the device balances its inputs and the page shows the measured colours.
     d.rig->host.expectOkCancel(true);
@@ -234,7 +236,7 @@ void SourceSetupTest::autoColorBalance() {
     QVERIFY(d.rig->host.progressTexts.contains("Auto Color Balance in progress. Please wait...."));
     QVERIFY(!d.rig->host.progressVisible);
     QCOMPARE(d.edit("LeftRContrastEdit")->text(), QString("0.5"));
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 // With two devices the balance runs on each of them, device 1 first.
@@ -247,7 +249,7 @@ void SourceSetupTest::autoColorBalanceOnBothDevices() {
     QStringList balanced = d.commands(0);
     balanced.removeIf([](const QString &l) { return !l.endsWith(QLatin1String("RGBADJ")); });
     QCOMPARE(balanced, (QStringList{"*1RGBADJ", "*2RGBADJ"}));
-    QCOMPARE(d.state().CommandBusy, 0);
+    QCOMPARE(d.model().editing().commandBusy(), 0);
 }
 
 // Overall levels are shown as a command sends them (one decimal), and a spin step keeps that decimal.

@@ -24,9 +24,9 @@ ProtocolRig::ProtocolRig(const Setup &setup)
     if (setup.watchdogMs > 0) pacing = pacing.withDeadlines(setup.watchdogMs, pacing.tickMs);
     clearModel();
     EventPump::clearAbort();
-    state.DeviceCount = int(setup.ids.size());
+    model.link().setDeviceCount(int(setup.ids.size()));
     for (int d = 1; d <= 2 && d <= setup.ids.size(); ++d)
-        state.DeviceIds[d] = setup.ids[d - 1];
+        model.link().setDeviceId(d, setup.ids[d - 1]);
 
     if (!sim.start(&startError)) return;
     PortMap map;

@@ -9,7 +9,6 @@
 #include "ScriptedHost.h"
 #include "StatusQueries.h"
 #include "TApdComPort.h"
-#include "WindowState.h"
 
 #include <memory>
 
@@ -48,7 +47,6 @@ public:
     ScriptedHost host;
     int commandBusy = 0;
     DeviceModel model;
-    WindowState &state = model.state();
     KestrixSimulator sim;
     TApdComPort port;
     std::unique_ptr<CommandEngine> engine;

@@ -36,7 +36,7 @@ struct RefreshLog {
     explicit RefreshLog(ProtocolRig &rig) {
         auto note = [this, &rig](const char *what) {
             entries << QString::fromLatin1(what);
-            allWhileRefreshing = allWhileRefreshing && rig.state.Refreshing;
+            allWhileRefreshing = allWhileRefreshing && rig.model.editing().refreshing();
         };
         CommandSet *c = rig.commands.get();
         QObject::connect(c, &CommandSet::sourceSetupRefreshRequested, [=] { note("source"); });
@@ -86,7 +86,7 @@ void tst_automatic::colourBalanceDirect() {
     QCOMPARE(rig.host.statusTexts.last(), QString());
     QCOMPARE(refreshes.entries, QStringList({"source", "colors"}));
     QVERIFY(refreshes.allWhileRefreshing);
-    QVERIFY(!rig.state.Refreshing);
+    QVERIFY(!rig.model.editing().refreshing());
     QVERIFY(!rig.host.busyCursor);
     QVERIFY(rig.host.messages().isEmpty());
 }

@@ -326,14 +326,14 @@ void tst_commandset::forEveryDeviceFollowsDeviceCount() {
         rig.commands->ForEveryDevice([&](int d) { rig.commands->SendDataDoubling(d, 1); });
     };
 
-    rig.state.DeviceCount = 2;
+    rig.model.link().setDeviceCount(2);
     everyDevice();
     QVERIFY(rig.waitForRequests(2));
     QCOMPARE(rig.rawRequests(), QList<QByteArray>({frame("*3DDBL 1!"), frame("*7DDBL 1!")}));
     QCOMPARE(rig.sim.device(2).outputs[0].dataDoubling, quint8(1));
 
     rig.sim.clearRequests();
-    rig.state.DeviceCount = 1;
+    rig.model.link().setDeviceCount(1);
     everyDevice();
     QVERIFY(rig.waitForRequests(1));
     QTest::qWait(30);
@@ -344,7 +344,7 @@ void tst_commandset::forEveryDeviceFollowsDeviceCount() {
     SimOptions o = rig.sim.options();
     o.ids = {3, 9};
     rig.sim.setOptions(o);
-    rig.state.DeviceIds[2] = 9;
+    rig.model.link().setDeviceId(2, 9);
     rig.commands->SendDataDoubling(2, 0);
     QVERIFY(rig.waitForRequests(1));
     QCOMPARE(rig.rawRequests().first(), frame("*9DDBL 0!"));
@@ -384,7 +384,7 @@ void tst_commandset::featherModeRereadsOutputs() {
     bool refreshingDuringSignal = false;
     QSignalSpy spy(rig.commands.get(), &CommandSet::displaySetupRefreshRequested);
     connect(rig.commands.get(), &CommandSet::displaySetupRefreshRequested, this,
-            [&] { refreshingDuringSignal = rig.state.Refreshing; });
+            [&] { refreshingDuringSignal = rig.model.editing().refreshing(); });
     rig.commands->SendFeatherMode(2, 1);
 
     QCOMPARE(rig.rawRequests(),
@@ -392,7 +392,7 @@ void tst_commandset::featherModeRereadsOutputs() {
                                 "KXQUERY *7OINFOKX 3!\r", "KXQUERY *7OINFOKX 4!\r"}));
     QCOMPARE(spy.count(), 1);
     QVERIFY(refreshingDuringSignal);
-    QVERIFY(!rig.state.Refreshing);
+    QVERIFY(!rig.model.editing().refreshing());
     QCOMPARE(rig.model.output(2, 3).LeftGammaWidth, 123);
     QCOMPARE(rig.model.output(2, 1).AdvancedMode, quint8(1)); // now as the device reports it
     QVERIFY(!rig.host.busyCursor);
@@ -471,7 +471,7 @@ void tst_commandset::commandsReadBack() {
     QCOMPARE(sys.TotalProjectors, quint8(7));
     QCOMPARE(sys.FeatherMode, quint8('L'));
     QCOMPARE(sys.BridgeThreshold, quint8(42));
-    QCOMPARE(rig.state.ModelFromDevices, 1);
+    QVERIFY(rig.model.editing().modelFromDevices());
 }
 
 // Behind the Controller every command is acknowledged and then given its own settle count.

@@ -101,7 +101,7 @@ bool pushSends(const Field &f, int device, int channel, int devices) {
 }
 
 void readAll(ProtocolRig &rig) {
-    for (int d = 1; d <= rig.state.DeviceCount; ++d)
+    for (int d = 1; d <= rig.model.link().deviceCount(); ++d)
         QCOMPARE(rig.queries->ReadDeviceRecords(d, {}), 1);
 }
 
@@ -138,7 +138,7 @@ void tst_modelpush::everySettingReadsBack() {
     setup.ids = controller ? QList<int>{1, 7} : QList<int>{1};
     ProtocolRig rig(setup);
     QVERIFY2(rig.ok(), qPrintable(rig.error()));
-    const int devices = rig.state.DeviceCount;
+    const int devices = rig.model.link().deviceCount();
     const int projectors = devices == 2 ? 8 : 4;
 
     readAll(rig);

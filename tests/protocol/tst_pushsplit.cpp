@@ -82,14 +82,14 @@ void tst_pushsplit::everyScreenReachesItsDeviceAndChannel() {
     setup.ids = controller ? QList<int>{5, 6} : QList<int>{1};
     ProtocolRig rig(setup);
     QVERIFY2(rig.ok(), qPrintable(rig.error()));
-    for (int d = 1; d <= rig.state.DeviceCount; ++d)
+    for (int d = 1; d <= rig.model.link().deviceCount(); ++d)
         QCOMPARE(rig.queries->ReadDeviceRecords(d, {}), 1);
     rig.model.editOutput(1, 1, [n](OutputInfo &out) { out.TotalProjectors = quint8(n); });
     // Device 2's own count differs: the wall's count is device 1's.
     rig.model.editOutput(2, 1, [](OutputInfo &out) { out.TotalProjectors = 3; });
     for (int d = 1; d <= 2; ++d)
         for (int c = 1; c <= 4; ++c)
-            QVERIFY(IsInputLocked(rig.model, d, c) || d > rig.state.DeviceCount);
+            QVERIFY(IsInputLocked(rig.model, d, c) || d > rig.model.link().deviceCount());
     rig.sim.clearRequests();
 
     ModelPushValues values(rig.model, *rig.commands, rig.host);
@@ -108,7 +108,7 @@ void tst_pushsplit::everyScreenReachesItsDeviceAndChannel() {
 
     // The progress counts every part the pass sends, once, against one total that it reaches at the end:
     // count, layout, inputs, outputs, doubling, basic feathering, mode for each device's share.
-    const bool two = rig.state.DeviceCount == 2;
+    const bool two = rig.model.link().deviceCount() == 2;
     const bool device2Screens = two && n >= 5;
     const int total = 6 + (two ? 1 : 0) + 2 * (1 + (device2Screens ? 1 : 0));
     QCOMPARE(steps.size(), total);

@@ -423,8 +423,8 @@ void tst_statusqueries::readDeviceRecords() {
     const int code = rig.queries->ReadDeviceRecords(1, observer);
     QTEST(code, "code");
     QTEST(int(asked.size()), "questions");
-    QCOMPARE(rig.state.ModelFromDevices, code == 1 ? 1 : 0);
-    QCOMPARE(rig.state.DefaultSourceWidth, code == 1 ? 1024 : 1280);
+    QCOMPARE(rig.model.editing().modelFromDevices(), code == 1);
+    QCOMPARE(rig.model.plan().defaultSourceWidth(), code == 1 ? 1024 : 1280);
     if (code == 1)
         QCOMPARE(read.size() + asked.size(), 9);
     else
@@ -445,7 +445,7 @@ void tst_statusqueries::readEndsWithoutQuestionsWhenClosing() {
     EventPump::clearAbort();
     QCOMPARE(code, -2);
     QCOMPARE(questions, 0);
-    QCOMPARE(rig.state.ModelFromDevices, 0);
+    QVERIFY(!rig.model.editing().modelFromDevices());
 }
 
 QTEST_GUILESS_MAIN(tst_statusqueries)

@@ -260,7 +260,7 @@ void MainWindowTest::connectQuestion() {
     QCOMPARE(form.findChild<QComboBox *>("BaudComboBox")->currentText(), QString(yes ? "57600" : "38400"));
     QCOMPARE(form.findChild<QComboBox *>("ScreenInfoComboBox")->currentText(), QString("Screen 1"));
     QVERIFY(form.planningPage()->isPrepared());
-    QVERIFY(!form.state().Refreshing);
+    QVERIFY(!form.model().editing().refreshing());
     QVERIFY(!form.findChild<QAction *>("ReadfromKestrixs1")->isEnabled());
     QVERIFY(!form.findChild<QAction *>("SendCurrentSettingstoKestrixs1")->isEnabled());
 }
