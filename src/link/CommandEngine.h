@@ -83,7 +83,6 @@ public:
     };
 
     bool LinkActive() const { return m_linkActive; }
-    bool IsLinkActive() const { return m_linkActive; }
     // Also switches the status lights' monitoring (when lights are attached).
     void SetLinkActive(bool on);
     void setStatusLights(StatusLightController *lights);

@@ -148,11 +148,11 @@ bool CommandSet::sendRow(int device, const CommandRow &row, const QByteArray &ar
         break;
     case FollowUp::ReadOutputs:
         queries.QueryOutputs(device);
-        requestRefresh(&CommandSet::displaySetupRefreshRequested);
+        requestRefresh(&CommandSet::outputsReadBack);
         break;
     case FollowUp::ReadInputs:
         queries.QueryInputs(device);
-        requestRefresh(&CommandSet::sourceSetupRefreshRequested);
+        requestRefresh(&CommandSet::inputsReadBack);
         break;
     }
     return delivered;

@@ -109,13 +109,12 @@ public:
     void RunAutoPhase(int device);
 
 signals:
-    // Follow-up refreshes of the pages after commands whose effect only the device knows. They are
-    // emitted with Refreshing set, so the refreshed controls send nothing back.
-    void displaySetupRefreshRequested();
-    void sourceSetupRefreshRequested();
-    // Only the colour values of the channel chosen on the Source Setup page (after colour balance).
-    void sourceColorsRefreshRequested();
-    void seamRemovalRefreshRequested();
+    // The model holds what a device reported after a command whose effect only the device knows. They
+    // are emitted with Refreshing set, so that controls refreshed from them send nothing back.
+    void outputsReadBack(); // a device's output records
+    void inputsReadBack();  // a device's input records (after a command, an automatic position or phase)
+    void colourBalanceReadBack(); // the colour values an automatic colour balance set
+    void seamReadBack();          // the output record an automatic seam set
 
 private:
     // The setting a builder is sending: what its target held before the builder writes the model, and

@@ -20,13 +20,13 @@ void CommandSet::RunAutoSeam(int device, int channel) {
     } else {
         queries.QueryOutputInfo(device, channel);
     }
-    requestRefresh(&CommandSet::seamRemovalRefreshRequested);
+    requestRefresh(&CommandSet::seamReadBack);
 }
 
 void CommandSet::RunAutoColorBalance(int device) {
     if (!IsAddressable(device)) return;
     queries.QueryInputs(device);
-    requestRefresh(&CommandSet::sourceSetupRefreshRequested);
+    requestRefresh(&CommandSet::inputsReadBack);
     if (model.input(device, 1).VideoLoaded == 0) {
         engine.host().showMessage(
             QStringLiteral("Error! Kestrix detect no input on input channel 1. Auto Color Balance aborted."));
@@ -35,7 +35,7 @@ void CommandSet::RunAutoColorBalance(int device) {
     if (linkActive()) reportIrreversible(QStringLiteral("Auto Color Balance"));
     runAutomatic(device, "RGBADJ", QStringLiteral("Automatic Color Balance in progress. Please wait...."),
                  4850, 31810);
-    requestRefresh(&CommandSet::sourceColorsRefreshRequested);
+    requestRefresh(&CommandSet::colourBalanceReadBack);
 }
 
 void CommandSet::RunAutoPosition(int device) {
@@ -43,7 +43,7 @@ void CommandSet::RunAutoPosition(int device) {
     if (linkActive()) reportIrreversible(QStringLiteral("Auto Position"));
     runAutomatic(device, "AUTOPOS", QStringLiteral("Automatic Position setup in progress. Please wait...."),
                  700, 810);
-    requestRefresh(&CommandSet::sourceSetupRefreshRequested);
+    requestRefresh(&CommandSet::inputsReadBack);
 }
 
 void CommandSet::RunAutoPhase(int device) {
@@ -51,7 +51,7 @@ void CommandSet::RunAutoPhase(int device) {
     if (linkActive()) reportIrreversible(QStringLiteral("Auto Phase"));
     runAutomatic(device, "APHASE", QStringLiteral("Automatic Phase setup in progress. Please wait...."), 3400,
                  21810);
-    requestRefresh(&CommandSet::sourceSetupRefreshRequested);
+    requestRefresh(&CommandSet::inputsReadBack);
 }
 
 // Starts the operation on the device and waits for it to finish, then re-reads the four inputs. Behind

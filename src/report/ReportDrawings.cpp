@@ -98,9 +98,10 @@ QImage frames(const Plan &plan) {
         painter.restore();
     }
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(kMargin, 0, kPageWidth - 2 * kMargin, top - 2), Qt::AlignLeft | Qt::AlignBottom,
-                     QStringLiteral("Input image, %1 x %2 pixels")
-                         .arg(planning::formatNumber(layout.imageWidth), planning::formatNumber(plan.imageHeight)));
+    painter.drawText(
+        QRectF(kMargin, 0, kPageWidth - 2 * kMargin, top - 2), Qt::AlignLeft | Qt::AlignBottom,
+        QStringLiteral("Input image, %1 x %2 pixels")
+            .arg(planning::formatNumber(layout.imageWidth), planning::formatNumber(plan.imageHeight)));
     painter.drawText(QRectF(kMargin, top + frameHeight + 4, kPageWidth - 2 * kMargin, 30),
                      Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("Frames numbered as in the table above; "

@@ -25,8 +25,8 @@ inline QString markupTable(const QList<QStringList> &rows, const QList<int> &wid
         for (int c = 0; c < rows[r].size(); ++c) {
             const QString width =
                 c < widths.size() ? QStringLiteral(" width=\"%1%\"").arg(widths[c]) : QString();
-            out += QStringLiteral("<%1%2>%3</%1>").arg(header ? QStringLiteral("th") : QStringLiteral("td"), width,
-                                                       rows[r][c]);
+            out += QStringLiteral("<%1%2>%3</%1>")
+                       .arg(header ? QStringLiteral("th") : QStringLiteral("td"), width, rows[r][c]);
         }
         out += QStringLiteral("</tr>");
         if (header) out += QStringLiteral("</thead>");

@@ -119,13 +119,16 @@ void paintFrame(QPainter &painter, const QRectF &page, const QRectF &body, const
     painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("page %1 of %2").arg(number).arg(pages));
     const double rule = (body.top() - header.bottom()) / 2;
-    painter.drawLine(QPointF(page.left(), header.bottom() + rule / 2), QPointF(page.right(), header.bottom() + rule / 2));
-    painter.drawLine(QPointF(page.left(), footer.top() - rule / 2), QPointF(page.right(), footer.top() - rule / 2));
+    painter.drawLine(QPointF(page.left(), header.bottom() + rule / 2),
+                     QPointF(page.right(), header.bottom() + rule / 2));
+    painter.drawLine(QPointF(page.left(), footer.top() - rule / 2),
+                     QPointF(page.right(), footer.top() - rule / 2));
 }
 
 } // namespace
 
-int printPages(QTextDocument &document, const QString &html, QPagedPaintDevice &device, const PageFrame &frame) {
+int printPages(QTextDocument &document, const QString &html, QPagedPaintDevice &device,
+               const PageFrame &frame) {
     QPainter painter(&device);
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     layout->setPaintDevice(&device);

@@ -216,9 +216,9 @@ QString appendixSection(const Source &source) {
         out += markup::heading(2, QStringLiteral("Kestrix %1 records").arg(device), device > 1);
         if (screens.isEmpty()) {
             out += markup::paragraph(QStringLiteral("No screen of the planned wall of %1 projector(s) is on "
-                                                  "Kestrix %2: its records are not listed.")
-                                       .arg(source.plan.projectors)
-                                       .arg(device));
+                                                    "Kestrix %2: its records are not listed.")
+                                         .arg(source.plan.projectors)
+                                         .arg(device));
             continue;
         }
         for (ModelFields::Record record : {ModelFields::Record::Input, ModelFields::Record::Output}) {

@@ -197,14 +197,11 @@ void TLumivaneForm::wirePages() {
         [this] { return int(deviceModel.plan().maxOverlapWidth()); });
     planning->attach(deviceModel, *guardedHost, *planningPeers);
     displaySetup->shareOverlap(planning->overlapControl());
-    connect(commandSet, &CommandSet::displaySetupRefreshRequested, displaySetup,
-            &DisplaySetupPage::RefreshDisplayPage);
-    connect(commandSet, &CommandSet::sourceSetupRefreshRequested, sourceSetup,
-            &SourceSetupPage::RefreshSourcePage);
-    connect(commandSet, &CommandSet::sourceColorsRefreshRequested, sourceSetup,
+    connect(commandSet, &CommandSet::outputsReadBack, displaySetup, &DisplaySetupPage::RefreshDisplayPage);
+    connect(commandSet, &CommandSet::inputsReadBack, sourceSetup, &SourceSetupPage::RefreshSourcePage);
+    connect(commandSet, &CommandSet::colourBalanceReadBack, sourceSetup,
             [this] { sourceSetup->RefreshSourceColor(sourceSetup->selectedScreen()); });
-    connect(commandSet, &CommandSet::seamRemovalRefreshRequested, seamRemoval,
-            &SeamRemovalPage::RefreshSeamPage);
+    connect(commandSet, &CommandSet::seamReadBack, seamRemoval, &SeamRemovalPage::RefreshSeamPage);
     connect(sourceSetup, &SourceSetupPage::pageActivationRequested, this,
             [this] { PhasePageControlChange(); });
     connect(infoPage, &InformationPage::systemSaveClicked, displaySetup,

@@ -39,10 +39,10 @@ struct RefreshLog {
             allWhileRefreshing = allWhileRefreshing && rig.model.editing().refreshing();
         };
         CommandSet *c = rig.commands.get();
-        QObject::connect(c, &CommandSet::sourceSetupRefreshRequested, [=] { note("source"); });
-        QObject::connect(c, &CommandSet::sourceColorsRefreshRequested, [=] { note("colors"); });
-        QObject::connect(c, &CommandSet::seamRemovalRefreshRequested, [=] { note("seam"); });
-        QObject::connect(c, &CommandSet::displaySetupRefreshRequested, [=] { note("display"); });
+        QObject::connect(c, &CommandSet::inputsReadBack, [=] { note("source"); });
+        QObject::connect(c, &CommandSet::colourBalanceReadBack, [=] { note("colors"); });
+        QObject::connect(c, &CommandSet::seamReadBack, [=] { note("seam"); });
+        QObject::connect(c, &CommandSet::outputsReadBack, [=] { note("display"); });
     }
     QStringList entries;
     bool allWhileRefreshing = true;

@@ -182,8 +182,8 @@ void tst_commandset::linkDownWritesModelOnly() {
     setup.linkActive = false;
     ProtocolRig rig(setup);
     QVERIFY2(rig.ok(), qPrintable(rig.error()));
-    QSignalSpy display(rig.commands.get(), &CommandSet::displaySetupRefreshRequested);
-    QSignalSpy source(rig.commands.get(), &CommandSet::sourceSetupRefreshRequested);
+    QSignalSpy display(rig.commands.get(), &CommandSet::outputsReadBack);
+    QSignalSpy source(rig.commands.get(), &CommandSet::inputsReadBack);
 
     for (const BuilderCase &c : builderCases())
         c.call(*rig.commands);
@@ -382,8 +382,8 @@ void tst_commandset::featherModeRereadsOutputs() {
     rig.sim.setDevice(2, dev);
 
     bool refreshingDuringSignal = false;
-    QSignalSpy spy(rig.commands.get(), &CommandSet::displaySetupRefreshRequested);
-    connect(rig.commands.get(), &CommandSet::displaySetupRefreshRequested, this,
+    QSignalSpy spy(rig.commands.get(), &CommandSet::outputsReadBack);
+    connect(rig.commands.get(), &CommandSet::outputsReadBack, this,
             [&] { refreshingDuringSignal = rig.model.editing().refreshing(); });
     rig.commands->SendFeatherMode(2, 1);
 
@@ -401,7 +401,7 @@ void tst_commandset::featherModeRereadsOutputs() {
 void tst_commandset::inputConfigResetRereadsInputs() {
     ProtocolRig rig(direct());
     QVERIFY2(rig.ok(), qPrintable(rig.error()));
-    QSignalSpy spy(rig.commands.get(), &CommandSet::sourceSetupRefreshRequested);
+    QSignalSpy spy(rig.commands.get(), &CommandSet::inputsReadBack);
     rig.commands->SendInputConfigReset(1, 2);
     QCOMPARE(rig.rawRequests(),
              QList<QByteArray>({"ICRSTKX 2\r", "IINFOKX 1\r", "IINFOKX 2\r", "IINFOKX 3\r", "IINFOKX 4\r"}));

@@ -121,18 +121,26 @@ void CommissioningReportTest::reportOfAWall_data() {
     QTest::addColumn<QString>("odd");          // the value the settings mark as differing
     QTest::addColumn<QStringList>("firstPage");
 
-    QTest::newRow("three projectors, one device")
-        << 3 << QStringList{} << QStringLiteral("Grey - 50% *")
-        << QStringList{"Output screen size\\s+30 x 10", "Projector resolution\\s+1280x1024",
-                       "Number of projectors\\s+3\\b", "Projector overlap\\s+384 pixels",
-                       "Input image size\\s+3072 x 1024", "Kestrix\\s+Kestrix 1\\s*\\n",
-                       "Screens\\s+1 to 3\\s*\\n", "\\bPASS\\b", "Findings: 0\\b"};
+    QTest::newRow("three projectors, one device") << 3 << QStringList{} << QStringLiteral("Grey - 50% *")
+                                                  << QStringList{"Output screen size\\s+30 x 10",
+                                                                 "Projector resolution\\s+1280x1024",
+                                                                 "Number of projectors\\s+3\\b",
+                                                                 "Projector overlap\\s+384 pixels",
+                                                                 "Input image size\\s+3072 x 1024",
+                                                                 "Kestrix\\s+Kestrix 1\\s*\\n",
+                                                                 "Screens\\s+1 to 3\\s*\\n",
+                                                                 "\\bPASS\\b",
+                                                                 "Findings: 0\\b"};
     QTest::newRow("seven projectors, two devices")
         << 7 << QStringList{"Black levels differ at the seam of screens 6 and 7 \\(0 and 17\\)"}
         << QStringLiteral("17 *")
-        << QStringList{"Output screen size\\s+65 x 10", "Number of projectors\\s+7\\b",
-                       "Input image size\\s+6656 x 1024", "Kestrix\\s+Kestrix 1\\s+Kestrix 2",
-                       "Screens\\s+1 to 4\\s+5 to 7", "\\b1 FINDING\\(S\\)", "Findings: 1\\b"};
+        << QStringList{"Output screen size\\s+65 x 10",
+                       "Number of projectors\\s+7\\b",
+                       "Input image size\\s+6656 x 1024",
+                       "Kestrix\\s+Kestrix 1\\s+Kestrix 2",
+                       "Screens\\s+1 to 4\\s+5 to 7",
+                       "\\b1 FINDING\\(S\\)",
+                       "Findings: 1\\b"};
 }
 
 void CommissioningReportTest::reportOfAWall() {
@@ -153,7 +161,8 @@ void CommissioningReportTest::reportOfAWall() {
     QVERIFY2(report::writePdf(source, pdf, &problem), qPrintable(problem));
     // LUMIVANE_KEEP_REPORT=/some/prefix keeps the PDF for a look (prefix3.pdf, prefix7.pdf).
     if (qEnvironmentVariableIsSet("LUMIVANE_KEEP_REPORT")) {
-        const QString kept = qEnvironmentVariable("LUMIVANE_KEEP_REPORT") + QString::number(projectors) + ".pdf";
+        const QString kept =
+            qEnvironmentVariable("LUMIVANE_KEEP_REPORT") + QString::number(projectors) + ".pdf";
         QFile::remove(kept);
         QFile::copy(pdf, kept);
     }
@@ -175,15 +184,15 @@ void CommissioningReportTest::reportOfAWall() {
 
     // Page 1 sums it up, the verdict's findings listed before the wall.
     const QString &first = pages[0];
-    for (const QString &row : firstPage + QStringList{"Installer\\s+A\\. Fitter",
-                                                       "second line of the note",
-                                                       "RS-485 ID\\s+not known",
-                                                       "Output record form\\s+not tracked"})
+    for (const QString &row :
+         firstPage + QStringList{"Installer\\s+A\\. Fitter", "second line of the note",
+                                 "RS-485 ID\\s+not known", "Output record form\\s+not tracked"})
         QVERIFY2(QRegularExpression(row).match(first).hasMatch(), qPrintable(row + " not in:\n" + first));
     const qsizetype wallAt = first.indexOf(QStringLiteral("The wall"));
     for (const QString &finding : findings) {
         const QRegularExpressionMatch m = QRegularExpression(finding).match(first);
-        QVERIFY2(m.hasMatch() && m.capturedStart() < wallAt, qPrintable(finding + " not first in:\n" + first));
+        QVERIFY2(m.hasMatch() && m.capturedStart() < wallAt,
+                 qPrintable(finding + " not first in:\n" + first));
     }
     QVERIFY(findings.isEmpty() != QRegularExpression("\\bFINDING").match(first).hasMatch());
     // The blend check's light at each seam.
@@ -201,7 +210,8 @@ void CommissioningReportTest::reportOfAWall() {
                                 .arg(p)
                                 .arg(layout.slices[std::size_t(p - 1)].start)
                                 .arg(layout.slices[std::size_t(p - 1)].end);
-        QVERIFY2(QRegularExpression(row).match(pages[1]).hasMatch(), qPrintable(row + " not in:\n" + pages[1]));
+        QVERIFY2(QRegularExpression(row).match(pages[1]).hasMatch(),
+                 qPrintable(row + " not in:\n" + pages[1]));
     }
 
     // The settings in the pages' words, the screens of the wall only, the odd value marked; the record
@@ -209,10 +219,11 @@ void CommissioningReportTest::reportOfAWall() {
     const int appendix = pageOf(pages, QStringLiteral("Appendix: record values"));
     QVERIFY(appendix > 2);
     const QString settings = pages.mid(1, appendix - 2).join(QLatin1Char('\n'));
-    for (const char *label : {"Source Setup", "Display Setup", "Seam Removal", "H Position", "Overall Contrast",
-                                 "Black Level", "Test Pattern", "Gain +1", "Feather Curve", "S-Curve",
-                                 "Halo Removal Width(L)"})
-        QVERIFY2(settings.contains(QLatin1String(label)), qPrintable(QString(label) + " not in:\n" + settings));
+    for (const char *label :
+         {"Source Setup", "Display Setup", "Seam Removal", "H Position", "Overall Contrast", "Black Level",
+          "Test Pattern", "Gain +1", "Feather Curve", "S-Curve", "Halo Removal Width(L)"})
+        QVERIFY2(settings.contains(QLatin1String(label)),
+                 qPrintable(QString(label) + " not in:\n" + settings));
     QVERIFY2(QRegularExpression("Gain \\+1(\\s+128){" + QString::number(projectors) + "}\\s*\\n")
                  .match(settings)
                  .hasMatch(),
@@ -233,10 +244,11 @@ void CommissioningReportTest::reportOfAWall() {
     // A table running onto the next page starts it with its header again.
     for (int p = appendix + 1; p <= n; ++p) {
         const QString line = firstBodyLine(pages[p - 1]);
-        QVERIFY2(QRegularExpression("^(Kestrix \\d records|Sign-off|Input record\\s+Ch 1|Output record\\s+Ch 1)")
-                     .match(line)
-                     .hasMatch(),
-                 qPrintable(QStringLiteral("page %1 starts with: %2").arg(p).arg(line)));
+        QVERIFY2(
+            QRegularExpression("^(Kestrix \\d records|Sign-off|Input record\\s+Ch 1|Output record\\s+Ch 1)")
+                .match(line)
+                .hasMatch(),
+            qPrintable(QStringLiteral("page %1 starts with: %2").arg(p).arg(line)));
     }
 
     // The sign-off block on the last page.
