@@ -8,11 +8,32 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 namespace {
 
-bool stored(int device, int channel) {
-    return device >= 1 && device < kDeviceSlots && channel >= 0 && channel < kChannelSlots;
+// Where a record lives. Every function of the model reaches the tables through these, so the range of
+// devices (1..2) and channel slots (0..4) is checked in one place: an address outside it has no slot.
+// A device's records, one per channel slot; empty for a device the tables do not hold.
+template <typename Record>
+std::span<Record> deviceRow(Record (&table)[kDeviceSlots][kChannelSlots], int device) {
+    if (device < 1 || device >= kDeviceSlots) return {};
+    return std::span<Record>(table[device]);
+}
+
+// One channel's record, or null.
+template <typename Record>
+Record *slot(Record (&table)[kDeviceSlots][kChannelSlots], int device, int channel) {
+    const std::span<Record> row = deviceRow(table, device);
+    if (channel < 0 || std::size_t(channel) >= row.size()) return nullptr;
+    return &row[std::size_t(channel)];
+}
+
+// A device's system record, or null.
+
+template <typename Record> Record *slot(Record (&table)[kDeviceSlots], int device) {
+    if (device < 1 || device >= kDeviceSlots) return nullptr;
+    return &table[device];
 }
 
 // The catalogue's fields of one record kind whose bytes differ between two copies of a record.
@@ -65,23 +86,27 @@ DeviceModel::DeviceModel(QObject *parent) : QObject(parent) {}
 
 const InputInfo &DeviceModel::input(int device, int channel) const {
     static const InputInfo none{};
-    return stored(device, channel) ? InputInfoTable[device][channel] : none;
+    const InputInfo *record = slot(InputInfoTable, device, channel);
+    return record ? *record : none;
 }
 
 const OutputInfo &DeviceModel::output(int device, int channel) const {
     static const OutputInfo none{};
-    return stored(device, channel) ? OutputInfoTable[device][channel] : none;
+    const OutputInfo *record = slot(OutputInfoTable, device, channel);
+    return record ? *record : none;
 }
 
 const SystemInfo &DeviceModel::system(int device) const {
     static const SystemInfo none{};
-    return stored(device, 0) ? SystemInfoTable[device] : none;
+    const SystemInfo *record = slot(SystemInfoTable, device);
+    return record ? *record : none;
 }
 
 void DeviceModel::editInput(int device, int channel, const std::function<void(InputInfo &)> &edit) {
-    if (!stored(device, channel)) return;
-    const InputInfo before = InputInfoTable[device][channel];
-    edit(InputInfoTable[device][channel]);
+    InputInfo *record = slot(InputInfoTable, device, channel);
+    if (!record) return;
+    const InputInfo before = *record;
+    edit(*record);
     announceInput(device, channel, before);
 }
 
@@ -89,10 +114,10 @@ void DeviceModel::editInput(int device, int channel, const std::function<void(In
 // all four channel records before anyone hears of the change, so every record (and so every saved file)
 // says the same. Channel slot 0 is no channel and stays as it is.
 void DeviceModel::editOutput(int device, int channel, const std::function<void(OutputInfo &)> &edit) {
-    if (!stored(device, channel)) return;
-    OutputInfo(&row)[kChannelSlots] = OutputInfoTable[device];
+    if (!slot(OutputInfoTable, device, channel)) return;
+    const std::span<OutputInfo> row = deviceRow(OutputInfoTable, device);
     OutputInfo before[kChannelSlots];
-    std::copy(std::begin(row), std::end(row), std::begin(before));
+    std::copy(row.begin(), row.end(), std::begin(before));
     edit(row[channel]);
     if (channel >= 1)
         for (const ModelFields::Field *field : deviceWideFields()) {
@@ -114,31 +139,38 @@ void DeviceModel::setOutput(int device, int channel, const OutputInfo &record) {
 }
 
 void DeviceModel::setSystem(int device, const SystemInfo &record) {
-    if (!stored(device, 0)) return;
-    const bool differs = std::memcmp(&SystemInfoTable[device], &record, sizeof record) != 0;
-    SystemInfoTable[device] = record;
+    SystemInfo *held = slot(SystemInfoTable, device);
+    if (!held) return;
+    const bool differs = std::memcmp(held, &record, sizeof record) != 0;
+    *held = record;
     if (differs) emit changed(device, 0, QStringLiteral("Version"));
 }
 
 void DeviceModel::announceInput(int device, int channel, const InputInfo &before) {
-    for (const QString &field :
-         differingFields(ModelFields::Record::Input, before, InputInfoTable[device][channel]))
+    const InputInfo *now = slot(InputInfoTable, device, channel);
+    if (!now) return;
+    for (const QString &field : differingFields(ModelFields::Record::Input, before, *now))
         emit changed(device, channel, field);
 }
 
 void DeviceModel::announceOutput(int device, int channel, const OutputInfo &before) {
-    for (const QString &field :
-         differingFields(ModelFields::Record::Output, before, OutputInfoTable[device][channel]))
+    const OutputInfo *now = slot(OutputInfoTable, device, channel);
+    if (!now) return;
+    for (const QString &field : differingFields(ModelFields::Record::Output, before, *now))
         emit changed(device, channel, field);
 }
 
 QByteArray DeviceModel::image() const {
     QByteArray bytes;
     bytes.reserve(ConfigFile::FileSize);
-    for (int device = 1; device <= 2; ++device)
-        bytes.append(reinterpret_cast<const char *>(InputInfoTable[device]), sizeof InputInfoTable[device]);
-    for (int device = 1; device <= 2; ++device)
-        bytes.append(reinterpret_cast<const char *>(OutputInfoTable[device]), sizeof OutputInfoTable[device]);
+    for (int device = 1; device <= 2; ++device) {
+        const std::span<const InputInfo> row = deviceRow(InputInfoTable, device);
+        bytes.append(reinterpret_cast<const char *>(row.data()), qsizetype(row.size_bytes()));
+    }
+    for (int device = 1; device <= 2; ++device) {
+        const std::span<const OutputInfo> row = deviceRow(OutputInfoTable, device);
+        bytes.append(reinterpret_cast<const char *>(row.data()), qsizetype(row.size_bytes()));
+    }
     return bytes;
 }
 
