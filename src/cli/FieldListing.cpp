@@ -154,9 +154,9 @@ QJsonObject imageJson(const QByteArray &image) {
 
 bool imageFromJson(const QJsonObject &json, QByteArray *image, QString *reason) {
     QByteArray result(int(ConfigFile::FileSize), '\0');
-    for (const QJsonValue &d : json.value(QStringLiteral("devices")).toArray()) {
+    for (const QJsonValue d : json.value(QStringLiteral("devices")).toArray()) {
         const int device = d.toObject().value(QStringLiteral("device")).toInt();
-        for (const QJsonValue &c : d.toObject().value(QStringLiteral("channels")).toArray()) {
+        for (const QJsonValue c : d.toObject().value(QStringLiteral("channels")).toArray()) {
             const QJsonObject channelObject = c.toObject();
             const int channel = channelObject.value(QStringLiteral("channel")).toInt();
             for (Record record : {Record::Input, Record::Output}) {

@@ -160,7 +160,7 @@ QByteArray headerText(const QStringList &header) {
 
 // Hands the text to `sink` in pieces of about 64 KiB.
 template <typename Sink> bool streamText(const TrafficLog &log, const QStringList &header, Sink &&sink) {
-    constexpr qsizetype Piece = 64 * 1024;
+    constexpr qsizetype Piece = qsizetype(64) * 1024;
     QByteArray text = headerText(header);
     if (log.droppedBytes())
         text += QByteArray("(") + QByteArray::number(log.droppedBytes()) + " earlier bytes not kept)\n";
