@@ -48,25 +48,28 @@ void DeviceCompare::act(const DeviceModel &window, const DeviceModel &devices,
     }
 }
 
-void DeviceCompare::verifyPush(const QByteArray &sent) {
-    if (!engine.LinkActive()) return;
-    DeviceModel pushed;
-    pushed.applyImage(sent);
-    DeviceModel devices;
-    CompareFlow::Outcome outcome = CompareFlow(engine, host, pushed).compare(devices);
-    if (!outcome.read) {
-        if (!outcome.failure.isEmpty()) host.showMessage(outcome.failure);
-        return;
-    }
+std::unique_ptr<DeviceCompare::Verification> DeviceCompare::readBack(const QByteArray &sent) {
+    if (!engine.LinkActive()) return nullptr;
+    auto v = std::make_unique<Verification>();
+    v->pushed->applyImage(sent);
+    v->outcome = CompareFlow(engine, host, *v->pushed).compare(*v->devices);
     // A value a device's record does not report cannot be checked; it is neither verified nor listed.
-    const qsizetype unreported = outcome.rows.removeIf([](const Difference &d) { return d.notReported; });
-    if (outcome.rows.isEmpty()) {
-        const qsizetype checked = SettingCheck::sentValues(sent, outcome.devices).size() - unreported;
-        host.setStatusText(
-            QStringLiteral("Verified: %1 settings on %2 device(s).").arg(checked).arg(outcome.devices));
+    const qsizetype unreported = v->outcome.rows.removeIf([](const Difference &d) { return d.notReported; });
+    v->checked = SettingCheck::sentValues(sent, v->outcome.devices).size() - unreported;
+    return v;
+}
+
+void DeviceCompare::report(const Verification &v) {
+    if (!v.outcome.read) {
+        if (!v.outcome.failure.isEmpty()) host.showMessage(v.outcome.failure);
         return;
     }
-    act(pushed, devices, outcome);
+    if (v.outcome.rows.isEmpty()) {
+        host.setStatusText(
+            QStringLiteral("Verified: %1 settings on %2 device(s).").arg(v.checked).arg(v.outcome.devices));
+        return;
+    }
+    act(*v.pushed, *v.devices, v.outcome);
 }
 
 // One batch, as Send Current Settings: the pages stay disabled from the first command to the last.

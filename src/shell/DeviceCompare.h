@@ -3,10 +3,12 @@
 
 #include "CompareDialog.h"
 #include "CompareFlow.h"
+#include "DeviceModel.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class CommandEngine;
 class CommandSet;
@@ -37,10 +39,18 @@ public:
     void CompareWithKestrixs1Click();
     // After Send Current Settings: the devices read back and compared with `sent`, the window's model
     // with every value the push delivered written in (the push's own re-read of the outputs may have
-    // replaced some in the model itself). When every setting took, the status bar says how many were
-    // verified; otherwise the Compare dialog lists each setting a device acknowledged but does not hold,
-    // with its usual choices ("Send Window Values" sends what the push sent).
-    void verifyPush(const QByteArray &sent);
+    // replaced some in the model itself). Null when the link is down.
+    struct Verification {
+        std::unique_ptr<DeviceModel> pushed = std::make_unique<DeviceModel>();
+        std::unique_ptr<DeviceModel> devices = std::make_unique<DeviceModel>();
+        CompareFlow::Outcome outcome; // the settings a device does not hold; none it does not report
+        qsizetype checked = 0;        // the settings compared
+    };
+    std::unique_ptr<Verification> readBack(const QByteArray &sent);
+    // What the read-back found: when every setting took, the status bar says how many were verified;
+    // otherwise the Compare dialog lists each setting a device acknowledged but does not hold, with its
+    // usual choices ("Send Window Values" sends what the push sent).
+    void report(const Verification &verification);
     void setChooser(Chooser chooser) { this->chooser = std::move(chooser); }
 
 private:

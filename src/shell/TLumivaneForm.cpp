@@ -283,12 +283,14 @@ void TLumivaneForm::refreshPagesAfterUndo(bool layout) {
 
 // Everything the pages show goes to the devices in one pass (the menu guard holds CommandBusy for it).
 // The pass is one batch: the pages stay disabled and the hourglass up from its first command to its last.
-// A pass that went out whole is then proved: the devices are read back and compared with what was sent.
+// A pass that went out whole is then proved: the devices are read back and compared with what was sent,
+// and the status bar says so, or the Compare dialog lists what a device did not take.
 void TLumivaneForm::SendCurrentSettingstoKestrixs1Click() {
     SettingsPush::Result result = SettingsPush::Result::NotSent;
     // What the devices took, as the model would hold it had nothing been read back meanwhile.
     QByteArray sent = deviceModel.image();
     commandSet->setDeliveryObserver([&sent](const DeviceSetting &s) { DeviceSettings::store(sent, s); });
+    std::unique_ptr<DeviceCompare::Verification> verification;
     {
         WindowPushValues values(*planning, *displaySetup, deviceModel);
         WindowPushInputs inputs(*sourceSetup);
@@ -299,9 +301,12 @@ void TLumivaneForm::SendCurrentSettingstoKestrixs1Click() {
         UndoRecorder::Pause notAdjustments(*recorder);
         CommandEngine::Batch batch(*commandEngine);
         result = push.run(values, &inputs, &seams);
+        commandSet->setDeliveryObserver({});
+        // The read-back belongs to the pass: the window stays held until it is done.
+        if (result == SettingsPush::Result::Sent) verification = deviceCompare->readBack(sent);
     }
     commandSet->setDeliveryObserver({});
-    if (result == SettingsPush::Result::Sent) deviceCompare->verifyPush(sent);
+    if (verification) deviceCompare->report(*verification);
 }
 
 void TLumivaneForm::wireMenu() {

@@ -550,9 +550,9 @@ void FocusTest::noListTakesTheFocusFromTheWheel() {
 
 // The window during "Send Current Settings": its status bar, pages and cursor change only while the
 // devices are waited for and are painted from there. Whenever the window handles events during the pass
-// the pages are disabled and the hourglass is up; once the pass is over the window is in its final state
-// (pages enabled, focus back where the user left it, no hourglass, an empty status bar), whatever
-// updates were coalesced on the way.
+// the pages are disabled and the hourglass is up, the read-back that verifies the pass included; once it
+// is over the window is in its final state (pages enabled, focus back where the user left it, no
+// hourglass, the status bar saying what was verified), whatever updates were coalesced on the way.
 void FocusTest::pushHoldsTheWindowAndEndsWithItRestored() {
     // A window of its own: the interactions above leave values in the fields that a push would refuse.
     WindowRig own(WindowRig::Controller);
@@ -587,7 +587,7 @@ void FocusTest::pushHoldsTheWindowAndEndsWithItRestored() {
 
     QVERIFY(pages->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(status->text(), QString());
+    QVERIFY2(status->text().startsWith("Verified: "), qPrintable(status->text()));
     QCOMPARE(r->form->model().editing().commandBusy(), 0);
     QTRY_COMPARE(WindowRig::focusName(), QStringLiteral("HorizontalOutEdit"));
 }
