@@ -33,6 +33,10 @@ void OverlapWidthControl::shareWith(QLineEdit *deviceEdit, SpinButton *deviceUpD
                                     std::function<void()> enterMoves) {
     device = deviceEdit;
     deviceSent = new FieldBaseline(deviceEdit);
+    // The field's text is the overlap in force as typed: the plan holds it for whoever sends the wall.
+    model.plan().setOverlapText(device->text());
+    connect(device, &QLineEdit::textChanged, this,
+            [this](const QString &text) { model.plan().setOverlapText(text); });
     enterMovesOn = std::move(enterMoves);
     device->installEventFilter(this);
     connect(deviceUpDown, &SpinButton::upClick, this, &OverlapWidthControl::OWidthUpDownUpClick);

@@ -249,6 +249,13 @@ void PlanningPage::attach(DeviceModel &deviceModel, Host &windowHost, PlanningPe
     model = &deviceModel;
     plan = &deviceModel.plan();
     editing = &deviceModel.editing();
+    // The lists' choices are the plan's: whoever changes them (the user, a calculation, a read) changes it.
+    plan->setProjectorChoice(projectors());
+    plan->setAlignment(imageAlign->currentIndex());
+    connect(numOfScreen, &QComboBox::currentIndexChanged, this,
+            [this](int index) { plan->setProjectorChoice(index + 1); });
+    connect(imageAlign, &QComboBox::currentIndexChanged, this,
+            [this](int index) { plan->setAlignment(index); });
     host = &windowHost;
     peers = &pagePeers;
     overlap = new OverlapWidthControl(

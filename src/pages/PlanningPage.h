@@ -36,9 +36,6 @@ public:
     void prepare();
     bool isPrepared() const { return prepared; }
 
-    // The wall as chosen on the page: the projector count (1..8) and the alignment list's index.
-    int projectors() const;
-    int alignment() const;
     // The overlap, shared with the Display Setup page (which hands its field over to it).
     OverlapWidthControl &overlapControl() const { return *overlap; }
     // A read or a file load takes device 1's layout over from its first output record: the overlap, the
@@ -76,6 +73,8 @@ private:
     QWidget *buildResults();
     QWidget *buildNotesAndPlacement();
     bool centred() const;
+    // The projector count chosen on the list (1..8; 0 while none is).
+    int projectors() const;
     bool readScreenSize(QLineEdit *edit, const char *which, double *value);
     void selectProjectors(double count);
     void showAspect();

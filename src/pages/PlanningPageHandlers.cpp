@@ -33,10 +33,6 @@ int PlanningPage::projectors() const {
     return numOfScreen->currentIndex() + 1;
 }
 
-int PlanningPage::alignment() const {
-    return imageAlign->currentIndex();
-}
-
 void PlanningPage::takeOverLayout(const OutputInfo &record) {
     if (window()->isVisible()) {
         const bool alignDiffers = imageAlign->currentIndex() != record.Justification;

@@ -6,7 +6,6 @@
 #include "Host.h"
 #include "InformationPage.h"
 #include "MainMenu.h"
-#include "PlanningPage.h"
 #include "TApdComPort.h"
 
 #include <QAction>
@@ -36,7 +35,7 @@ QString parityName(QSerialPort::Parity parity) {
 ConnectionController::ConnectionController(const Parts &parts, std::function<void()> readDevices,
                                            std::function<void()> pageChanged, QObject *parent)
     : QObject(parent), engine(parts.engine), host(parts.host), model(parts.model), menu(parts.menu),
-      info(parts.info), planning(parts.planning), connectFlow(parts.engine, parts.host, parts.model, *this),
+      info(parts.info), connectFlow(parts.engine, parts.host, parts.model, *this),
       readDevices(std::move(readDevices)), pageChanged(std::move(pageChanged)) {}
 
 // A change of link mode applies the rate the Baud box shows. While "Default values" is in force the box
@@ -62,7 +61,7 @@ void ConnectionController::deviceMenusEnabled(bool on) {
 }
 
 int ConnectionController::plannedProjectorChoice() {
-    return planning.projectors() - 1;
+    return model.plan().projectorChoice() - 1;
 }
 
 void ConnectionController::disconnected() {

@@ -12,7 +12,6 @@ class CommandEngine;
 class Host;
 class InformationPage;
 class MainMenu;
-class PlanningPage;
 class DeviceModel;
 
 // The window's side of the connection: the three connect actions and Disconnect (the search and the link
@@ -27,7 +26,6 @@ public:
         DeviceModel &model;
         MainMenu &menu;
         InformationPage &info;
-        PlanningPage &planning;
     };
     // readDevices reads every setting from the devices; pageChanged runs the current page's
     // page-change handling.
@@ -65,7 +63,6 @@ private:
     DeviceModel &model;
     MainMenu &menu;
     InformationPage &info;
-    PlanningPage &planning;
     ConnectFlow connectFlow;
     std::function<void()> readDevices;
     std::function<void()> pageChanged;

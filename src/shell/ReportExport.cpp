@@ -6,7 +6,6 @@
 #include "CommissioningReport.h"
 #include "DeviceModel.h"
 #include "Host.h"
-#include "PlanningPage.h"
 #include "Preferences.h"
 #include "ReportDetailsDialog.h"
 #include "TApdComPort.h"
@@ -22,9 +21,9 @@ const char *const kPdfFilter = "PDF documents (*.pdf)";
 } // namespace
 
 ReportExport::ReportExport(const Parts &parts, QObject *parent)
-    : QObject(parent), host(parts.host), model(parts.model), engine(parts.engine), planning(parts.planning),
-      preview(parts.preview), window(parts.window), preferences(parts.preferences),
-      noteDialog([this] { return runNoteDialog(); }), saveDialog([this] { return runSaveDialog(); }) {}
+    : QObject(parent), host(parts.host), model(parts.model), engine(parts.engine), preview(parts.preview),
+      window(parts.window), preferences(parts.preferences), noteDialog([this] { return runNoteDialog(); }),
+      saveDialog([this] { return runSaveDialog(); }) {}
 
 std::optional<ReportExport::Details> ReportExport::runNoteDialog() const {
     ReportDetailsDialog dialog(preferences.installer(), &window);
@@ -65,8 +64,8 @@ report::Source ReportExport::source(const Details &details) const {
     plan.projectorResH = int(planned.projectorResH());
     plan.projectorResV = int(planned.projectorResV());
     plan.projectorWidth = planned.projectorResH();
-    plan.projectors = planning.projectors();
-    plan.centred = planning.alignment() == 1;
+    plan.projectors = planned.projectorChoice();
+    plan.centred = planned.alignment() == 1;
     plan.overlap = int(planned.overlapEditValue());
     plan.overlapPixels = planned.overlapPixels();
     plan.imageWidth = planned.imageWidth();

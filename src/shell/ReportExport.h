@@ -14,7 +14,6 @@ class BlendPreviewPage;
 class CommandEngine;
 class DeviceModel;
 class Host;
-class PlanningPage;
 class Preferences;
 class QWidget;
 namespace report {
@@ -32,7 +31,6 @@ public:
         Host &host;
         DeviceModel &model;
         CommandEngine &engine;
-        PlanningPage &planning;
         BlendPreviewPage &preview;
         QWidget &window; // the dialogs' parent
         Preferences &preferences;
@@ -66,7 +64,6 @@ private:
     Host &host;
     DeviceModel &model;
     CommandEngine &engine;
-    PlanningPage &planning;
     BlendPreviewPage &preview;
     QWidget &window;
     Preferences &preferences;

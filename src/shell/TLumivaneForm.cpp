@@ -153,15 +153,15 @@ void TLumivaneForm::buildLink() {
     connect(commandEngine, &CommandEngine::commandAbandoned, this,
             [this] { connector->DisconnectSerialCo1Click(); });
     connector = new ConnectionController(
-        {*commandEngine, *guardedHost, deviceModel, *mainMenu, *infoPage, *planning},
+        {*commandEngine, *guardedHost, deviceModel, *mainMenu, *infoPage},
         [this] { deviceReader->ReadfromKestrixs1Click(); }, [this] { PhasePageControlChange(); }, this);
     deviceReader = new DeviceReader(
         {*commandEngine, *guardedHost, deviceModel, *statusQueries, *connector, *infoPage, *planning},
         [this] { refreshPagesAfterRead(); }, this);
     deviceCompare = new DeviceCompare(
         {*commandEngine, *guardedHost, deviceModel, *commandSet, *deviceReader, *this}, this);
-    reportExporter = new ReportExport(
-        {*guardedHost, deviceModel, *commandEngine, *planning, *blendPreview, *this, *prefs}, this);
+    reportExporter =
+        new ReportExport({*guardedHost, deviceModel, *commandEngine, *blendPreview, *this, *prefs}, this);
     configFileMenu = new ConfigFileMenu({*guardedHost, deviceModel, *deviceReader, *this, *prefs}, this);
     portChoice = new PortChooserMenu({*mainMenu->menuHolding(QStringLiteral("SearchCOM1COM21")), *comPort,
                                       *prefs, *guardedHost, options.listPorts},
@@ -262,7 +262,7 @@ void TLumivaneForm::refreshPagesAfterRead() {
     BusyScope released(deviceModel.editing().commandBusyFlag(), BusyScope::Kind::Release);
     // The wall's projector count was taken over without the list's change handling: the channel
     // selects and screen groups must offer every screen of that wall before they show and send them.
-    planningPeers->followProjectorCount(planning->projectors());
+    planningPeers->followProjectorCount(deviceModel.plan().projectorChoice());
     sourceSetup->RefreshSourcePage();
     displaySetup->RefreshDisplayPage();
     seamRemoval->RefreshSeamPage();
@@ -292,7 +292,7 @@ void TLumivaneForm::SendCurrentSettingstoKestrixs1Click() {
     commandSet->setDeliveryObserver([&sent](const DeviceSetting &s) { DeviceSettings::store(sent, s); });
     std::unique_ptr<DeviceCompare::Verification> verification;
     {
-        WindowPushValues values(*planning, *displaySetup, deviceModel);
+        WindowPushValues values(*displaySetup, deviceModel);
         WindowPushInputs inputs(*sourceSetup);
         WindowPushSeams seams(*seamRemoval, deviceModel);
         SettingsPush push(*commandSet, deviceModel, *guardedHost,

@@ -6,9 +6,7 @@
 #include "FieldEditor.h"
 #include "FieldEditors.h"
 #include "ModelAccessors.h"
-#include "OverlapWidthControl.h"
 #include "PageContext.h"
-#include "PlanningPage.h"
 #include "SeamRemovalPage.h"
 #include "SourceSetupPage.h"
 
@@ -18,16 +16,16 @@
 #include <cstring>
 
 int WindowPushValues::projectorCount() {
-    return planning.projectors();
+    return model.plan().projectorChoice();
 }
 
 int WindowPushValues::justification() {
-    return planning.alignment();
+    return model.plan().alignment();
 }
 
 FieldValue WindowPushValues::overlapWidth() {
     double value = 0;
-    if (!FieldEditor::parse(FieldKind::Integer, planning.overlapControl().text(), value)) return std::nullopt;
+    if (!FieldEditor::parse(FieldKind::Integer, model.plan().overlapText(), value)) return std::nullopt;
     return int(value);
 }
 
@@ -49,8 +47,8 @@ void markHeld(EdgeFeatherValues &edge, const OutputInfo &out, char side) {
 }
 } // namespace
 
-WindowPushValues::WindowPushValues(PlanningPage &planning, DisplaySetupPage &display, DeviceModel &model)
-    : planning(planning), display(display), model(model) {}
+WindowPushValues::WindowPushValues(DisplaySetupPage &display, DeviceModel &model)
+    : display(display), model(model) {}
 
 ScreenOutputValues WindowPushValues::screenOutputs(int screen) {
     ScreenOutputValues v = display.screenOutputs(screen);

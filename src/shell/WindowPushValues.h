@@ -7,13 +7,12 @@
 
 class DeviceModel;
 class DisplaySetupPage;
-class PlanningPage;
 
-// A push of what the window shows: the wall from the Planning page, the outputs and system settings
-// from the Display Setup page.
+// A push of what the window shows: the wall as planned (the model's plan), the outputs and system
+// settings from the Display Setup page.
 class WindowPushValues : public PushValues {
 public:
-    WindowPushValues(PlanningPage &planning, DisplaySetupPage &display, DeviceModel &model);
+    WindowPushValues(DisplaySetupPage &display, DeviceModel &model);
 
     int projectorCount() override;
     int justification() override;
@@ -26,7 +25,6 @@ public:
     void outputsSent() override;
 
 private:
-    PlanningPage &planning;
     DisplaySetupPage &display;
     DeviceModel &model;
 };
