@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlanningPage.h"
 
+#include "SettingCatalogue.h"
+
 #include "DeviceModel.h"
 
 #include "OverlapWidthControl.h"
@@ -141,8 +143,8 @@ QWidget *PlanningPage::buildCalculator() {
 
     projectorRes = new QComboBox(calc);
     projectorRes->setObjectName(QStringLiteral("ProjectorResComboBox"));
-    projectorRes->addItems(
-        {QStringLiteral("800x600"), QStringLiteral("1024x768"), QStringLiteral("1280x1024")});
+    for (const SettingCatalogue::Resolution &r : resolutions())
+        projectorRes->addItem(r.text());
     projectorRes->setCurrentIndex(-1);
 
     numOfScreen = new QComboBox(calc);

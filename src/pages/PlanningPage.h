@@ -17,6 +17,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class SpinButton;
+namespace SettingCatalogue {
+struct Resolution;
+}
 
 // The "Planning" page: the wall calculator (screen size and projector resolution in; aspect ratio,
 // projector and device count, overlap and source image size out), the notes on image content, and the
@@ -73,6 +76,9 @@ private:
     QWidget *buildResults();
     QWidget *buildNotesAndPlacement();
     bool centred() const;
+    // The projector resolutions the planning offers, as its list shows them: the devices' output formats
+    // from 800x600 on.
+    static const QList<SettingCatalogue::Resolution> &resolutions();
     // The projector count chosen on the list (1..8; 0 while none is).
     int projectors() const;
     bool readScreenSize(QLineEdit *edit, const char *which, double *value);

@@ -2,6 +2,8 @@
 // The Planning page's calculator: its handlers and the computations they chain.
 #include "PlanningPage.h"
 
+#include "SettingCatalogue.h"
+
 #include "BusyScope.h"
 #include "DeviceModel.h"
 #include "Host.h"
@@ -200,17 +202,22 @@ void PlanningPage::CalcOutButtonClick() {
     WriteImageContentNotes();
 }
 
+const QList<SettingCatalogue::Resolution> &PlanningPage::resolutions() {
+    static const QList<SettingCatalogue::Resolution> offered = SettingCatalogue::outputFormats().mid(1);
+    return offered;
+}
+
 void PlanningPage::ProjectorResComboBoxChange() {
-    static const double sizes[][2] = {{800, 600}, {1024, 768}, {1280, 1024}};
+    const QList<SettingCatalogue::Resolution> &sizes = resolutions();
     const int item = projectorRes->currentIndex();
     // The plan in force, with the resolution it was worked out for (the list already shows the new one).
     PlanSnapshot before = snapshot();
-    for (int i = 0; i < 3; ++i)
-        if (sizes[i][0] == plan->projectorResH() && sizes[i][1] == plan->projectorResV())
+    for (int i = 0; i < int(sizes.size()); ++i)
+        if (sizes[i].width == plan->projectorResH() && sizes[i].height == plan->projectorResV())
             before.projectorResItem = i;
-    if (item >= 0 && item < 3) {
-        plan->setProjectorResH(sizes[item][0]);
-        plan->setProjectorResV(sizes[item][1]);
+    if (item >= 0 && item < int(sizes.size())) {
+        plan->setProjectorResH(sizes[item].width);
+        plan->setProjectorResV(sizes[item].height);
     }
     ComputeImageSize();
     // A resolution that needs more projectors than a wall can have is refused like a calculation.
