@@ -125,8 +125,8 @@ inline QByteArray argumentText(double v) {
     return QByteArray(text);
 }
 
-// The row's arguments with each placeholder replaced by the next value's text ("i M H i" with 2 and 40
-// gives "2 M H 40"); the row's fixed words stay as they are.
+// The row's arguments with each placeholder replaced by the next value's text, the row's fixed words
+// left as they are: row "i M H i" with the values 2 and 40 gives "2 M H 40".
 inline QByteArray writeArguments(const char *arguments, const QList<QByteArray> &values) {
     QByteArray text;
     qsizetype next = 0;
